@@ -1,0 +1,77 @@
+#pragma once
+// Our stand-ins for the operating system. Everything below the windows reaches files,
+// the clock, the shell and the system actions only through these interfaces, so that a
+// Windows implementation can be slotted in and tests can run without the real world.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace plattform {
+
+// A moment of the local wall clock (not UTC). Arithmetic on it is naive: adding a day
+// adds 24 hours of wall-clock time, which is what every rule of the suite means.
+using Zeitpunkt = std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds>;
+
+class Uhr {
+public:
+    virtual ~Uhr() = default;
+    virtual Zeitpunkt jetzt() const = 0;
+};
+
+using DateiHandle = std::intptr_t;
+
+// The file steps that the day-file store needs. Names are bare names or paths, relative
+// to the process's working folder. Every call answers yes or no; none throws.
+class Dateisystem {
+public:
+    virtual ~Dateisystem() = default;
+    // Exists and is a regular file (a folder, FIFO or device does not count).
+    virtual bool istDatei(const std::string& name) = 0;
+    // Opens an existing regular file for reading and writing; others may read and write
+    // it meanwhile. Never blocks on special files.
+    virtual std::optional<DateiHandle> oeffnen(const std::string& name) = 0;
+    // Creates the file, replacing a file of that name, for reading and writing.
+    virtual std::optional<DateiHandle> erstellen(const std::string& name) = 0;
+    // Reads exactly n bytes; fewer is a failure.
+    virtual bool lesen(DateiHandle h, void* puffer, std::size_t n) = 0;
+    virtual bool schreiben(DateiHandle h, const void* daten, std::size_t n) = 0;
+    // Pushes the written bytes to the disk; only then is a write known to have succeeded.
+    virtual bool flush(DateiHandle h) = 0;
+    virtual bool schliessen(DateiHandle h) = 0;
+    virtual bool loeschen(const std::string& name) = 0;
+    // Replaces ziel atomically; afterwards ziel holds either its old or the new content.
+    virtual bool umbenennen(const std::string& von, const std::string& ziel) = 0;
+    // The file's last-modification time as local wall-clock time, from the open file.
+    virtual std::optional<Zeitpunkt> zeitLesen(DateiHandle h) = 0;
+    // Sets the last-modification time from a local wall-clock time, with the time-zone
+    // rules in force at that moment, so that zeitLesen gives it back unchanged.
+    virtual bool zeitSetzen(DateiHandle h, Zeitpunkt lokal) = 0;
+};
+
+// Asks the desktop to open a program file of the working folder, or a "http://" or
+// "mailto:" link. Fire and forget: the answer is not looked at.
+class Starter {
+public:
+    virtual ~Starter() = default;
+    virtual void starten(const std::string& datei, const std::string& parameter,
+                         const std::string& ordner) = 0;
+};
+
+enum class Systemaktion : std::uint8_t { Herunterfahren = 1, Neustarten = 2, Abmelden = 3 };
+
+// One request in, yes or no out. Never forced.
+class Systemaktionen {
+public:
+    virtual ~Systemaktionen() = default;
+    virtual bool anfordern(Systemaktion aktion) = 0;
+};
+
+// The real implementations of this platform.
+Uhr& systemUhr();
+Dateisystem& systemDateisystem();
+Starter& systemStarter();
+
+} // namespace plattform

@@ -1,0 +1,50 @@
+#pragma once
+// What the store tests and the programs' tests share: a working folder of their own, a
+// recording reporter and a time zone of their choosing.
+
+#include "Speicher.h"
+#include "TestPlattform.h"
+
+#include <string>
+#include <vector>
+
+namespace testhilfe {
+
+// Creates a fresh folder, makes it the working folder, and on destruction goes back and
+// removes it with everything in it.
+class TempOrdner {
+public:
+    TempOrdner();
+    ~TempOrdner();
+    TempOrdner(const TempOrdner&) = delete;
+    TempOrdner& operator=(const TempOrdner&) = delete;
+    const std::string& pfad() const { return pfad_; }
+
+private:
+    std::string pfad_;
+    std::string vorher_;
+};
+
+struct Meldung {
+    enum Art { Fehler, Hinweis } art;
+    std::string text;
+    bool operator==(const Meldung&) const = default;
+};
+
+class AufzeichnenderMelder final : public dateistrg::Melder {
+public:
+    void Fehler(const std::string& t) override { meldungen.push_back({Meldung::Fehler, t}); }
+    void Hinweis(const std::string& t) override { meldungen.push_back({Meldung::Hinweis, t}); }
+    std::vector<std::string> texte() const;
+    std::vector<Meldung> meldungen;
+};
+
+// Sets TZ for the rest of the test program.
+void Zeitzone(const char* tz);
+
+std::vector<unsigned char> DateiBytes(const std::string& name);
+void DateiSchreiben(const std::string& name, const std::vector<unsigned char>& bytes);
+// Moves a file's modification time by the given seconds, as an editor or a copy would.
+void DateizeitVerschieben(const std::string& name, int sekunden);
+
+} // namespace testhilfe

@@ -1,0 +1,66 @@
+#include "Anwendung.h"
+#include "Bilder.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QTreeWidget>
+
+namespace gemeinsam {
+
+void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
+    QApplication::setApplicationName(titel);
+    QApplication::setWindowIcon(Programmsymbol(p));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own texts (edit menus, calendar, standard buttons) in German.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt);
+    QFont schrift = QApplication::font();
+    schrift.setPixelSize(11);
+    QApplication::setFont(schrift);
+}
+
+void Liste_Einrichten(QTreeWidget* liste) {
+    liste->setRootIsDecorated(false);
+    liste->setItemsExpandable(false);
+    liste->setSelectionMode(QAbstractItemView::SingleSelection);
+    liste->setSelectionBehavior(QAbstractItemView::SelectRows);
+    liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    liste->setSortingEnabled(false);
+    liste->header()->setSectionsClickable(false);
+    liste->header()->setSectionsMovable(false);
+    liste->header()->setStretchLastSection(false);
+    liste->setColumnCount(3);
+}
+
+void Spalten_Setzen(QTreeWidget* liste, const QString (&titel)[3], const int (&breiten)[3]) {
+    liste->setHeaderLabels({titel[0], titel[1], titel[2]});
+    for (int i = 0; i < 3; ++i) liste->setColumnWidth(i, breiten[i]);
+}
+
+void Zeile_Hinzufuegen(QTreeWidget* liste, const QString& a, const QString& b, const QString& c) {
+    auto* z = new QTreeWidgetItem(liste, {a, b, c});
+    z->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+}
+
+void Tageslabel_Einrichten(QLabel* label) {
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    label->setFont(f);
+}
+
+void Festes_Fenster(QWidget* w, bool minimieren) {
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (minimieren) f |= Qt::WindowMinimizeButtonHint;
+    w->setWindowFlags(f);
+    w->setFixedSize(w->size());
+}
+
+} // namespace gemeinsam

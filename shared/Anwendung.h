@@ -1,0 +1,25 @@
+#pragma once
+// What every program does first: German texts and dates, its title and its picture.
+
+#include "Info_Unit.h"
+
+class QApplication;
+class QTreeWidget;
+class QLabel;
+class QWidget;
+
+namespace gemeinsam {
+
+void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel);
+
+// A report list: header, whole-row selection one row at a time, no editing in place,
+// header clicks do nothing.
+void Liste_Einrichten(QTreeWidget* liste);
+void Spalten_Setzen(QTreeWidget* liste, const QString (&titel)[3], const int (&breiten)[3]);
+void Zeile_Hinzufuegen(QTreeWidget* liste, const QString& a, const QString& b, const QString& c);
+// A bold caption 13 pixels high that grows with its text.
+void Tageslabel_Einrichten(QLabel* label);
+// A window of fixed size with system menu and minimise box, no maximise box.
+void Festes_Fenster(QWidget* w, bool minimieren);
+
+} // namespace gemeinsam

@@ -1,0 +1,33 @@
+#pragma once
+// Up/down arrows bound to a year field: they step the number in the field by 1 within a
+// range, without wrap-around and without thousands separators; the arrow keys in the field
+// step it too. The field itself takes any text of at most four characters.
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+class TAufAb : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAufAb(QWidget* parent = nullptr);
+
+    void Verbinden(QLineEdit* feld, int min = 0, int max = 9999);
+    int Position() const { return position_; }
+    // Writes the value as text into the field (which announces the change).
+    void Position_Setzen(int wert);
+    void Schritt(int richtung);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void TextGeaendert();
+
+    QLineEdit* feld_ = nullptr;
+    QToolButton* auf_;
+    QToolButton* ab_;
+    int min_ = 0, max_ = 9999, position_ = 0;
+};

@@ -1,0 +1,77 @@
+#include "Info_Unit.h"
+#include "Bilder.h"
+#include "Zeitlesen.h"
+#include "ui_Info_Unit.h"
+
+#include <QMouseEvent>
+
+InfoDaten Info_Fuer(Programm p) {
+    switch (p) {
+    case Programm::Wochora: return {"Wochora", "Version 1.3", false, 220, 169};
+    case Programm::Festora: return {"Festora", "Version 1.1", true, 246, 193};
+    case Programm::Lunox: return {"Lunox - Wochora-Kontrollmodul", "Version 1.0", true, 246, 193};
+    case Programm::Rozova: return {"Rozova", "Version 1.2", true, 244, 193};
+    }
+    return {};
+}
+
+TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TInfo_Fenster>()), starter_(starter) {
+    ui_->setupUi(this);
+    const InfoDaten d = Info_Fuer(p);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(272, d.ClientHoehe);
+    ui_->Panel1->resize(257, d.PanelHoehe);
+    ui_->ProductName->setText(d.ProductName);
+    ui_->Version->setText(d.Version);
+    ui_->Comments->setVisible(d.Comments);
+    ui_->ProgramIcon->setPixmap(Programmbild(p));
+    ui_->Homepage_Label->setText(QString::fromLatin1(Homepage_Adresse));
+    ui_->Mail_Label->setText(QString::fromLatin1(Mail_Adresse));
+    ui_->Hinweis_Label->setText(QStringLiteral("© 2026 Wochora-Team. Alle Rechte vorbehalten."));
+
+    switch (p) {
+    case Programm::Wochora:
+        ui_->ProductName->move(88, 16);
+        ui_->Version->move(88, 40);
+        ui_->Download_Label->move(8, 88);
+        ui_->Homepage_Label->move(64, 88);
+        ui_->Kontakt_Label->move(8, 112);
+        ui_->Mail_Label->move(64, 112);
+        ui_->Hinweis_Label->move(8, 144);
+        ui_->OKButton->move(98, 188);
+        break;
+    case Programm::Festora: ui_->Mail_Label->move(63, 136); break;
+    case Programm::Lunox: ui_->OKButton->move(96, 212); break;
+    case Programm::Rozova:
+        ui_->OKButton->move(99, 212);
+        ui_->Panel1->installEventFilter(this);
+        break;
+    }
+    for (QLabel* link : {ui_->Homepage_Label, ui_->Mail_Label}) {
+        QFont f = link->font();
+        f.setBold(true);
+        f.setUnderline(true);
+        link->setFont(f);
+        link->setStyleSheet(QStringLiteral("color: blue;"));
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
+    // OK is the default and the cancel button: Enter and Esc both close.
+    connect(ui_->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TInfo_Fenster::~TInfo_Fenster() = default;
+
+bool TInfo_Fenster::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        Mail_Homepage_LabelClick(o);
+    return QDialog::eventFilter(o, e);
+}
+
+void TInfo_Fenster::Mail_Homepage_LabelClick(QObject* sender) {
+    if (sender == ui_->Mail_Label)
+        gemeinsam::Programm_Starten(starter_, "mailto:" + ui_->Mail_Label->text().toStdString());
+    else if (sender == ui_->Homepage_Label)
+        gemeinsam::Programm_Starten(starter_, "http://" + ui_->Homepage_Label->text().toStdString());
+}

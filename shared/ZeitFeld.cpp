@@ -1,0 +1,94 @@
+#include "ZeitFeld.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+TZeitFeld::TZeitFeld(QWidget* parent) : QLineEdit(parent) {
+    // The edit's own menu and drops would write around the fixed places.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setMaxLength(9);
+    Zeigen(0);
+}
+
+std::string TZeitFeld::Text() const {
+    return std::string{ziffern_[0], ziffern_[1], ':', ziffern_[2], ziffern_[3], ' ', 'U', 'h', 'r'};
+}
+
+void TZeitFeld::Text_Setzen(const std::string& text) {
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t k = static_cast<std::size_t>(Stellen[i]);
+        const char c = k < text.size() ? text[k] : ' ';
+        ziffern_[i] = c >= '0' && c <= '9' ? c : ' ';
+    }
+    Zeigen(0);
+}
+
+void TZeitFeld::Leeren() { Text_Setzen(""); }
+
+int TZeitFeld::StelleAb(int cursor) const {
+    for (int i = 0; i < 4; ++i)
+        if (Stellen[i] >= cursor) return i;
+    return 4;
+}
+
+void TZeitFeld::Zeigen(int cursor) {
+    QString s;
+    for (int i = 0; i < 4; ++i) {
+        s += QChar(ziffern_[i] == ' ' ? '0' : ziffern_[i]);
+        if (i == 1) s += ':';
+    }
+    QLineEdit::setText(s + QStringLiteral(" Uhr"));
+    setCursorPosition(cursor);
+}
+
+void TZeitFeld::Ziffer(char z) {
+    const int i = StelleAb(cursorPosition());
+    if (i > 3) return;
+    ziffern_[i] = z;
+    Zeigen(i + 1 < 4 ? Stellen[i + 1] : Stellen[3] + 1);
+}
+
+void TZeitFeld::keyPressEvent(QKeyEvent* e) {
+    const int cursor = cursorPosition();
+    if (e->key() == Qt::Key_Backspace) {
+        for (int i = 3; i >= 0; --i)
+            if (Stellen[i] < cursor) {
+                ziffern_[i] = ' ';
+                Zeigen(Stellen[i]);
+                break;
+            }
+        return;
+    }
+    if (e->key() == Qt::Key_Delete) {
+        const int i = StelleAb(cursor);
+        if (i < 4) {
+            ziffern_[i] = ' ';
+            Zeigen(Stellen[i] + 1);
+        }
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        for (QChar c : QApplication::clipboard()->text())
+            if (c.isDigit() && c.unicode() < 128) Ziffer(static_cast<char>(c.unicode()));
+        return;
+    }
+    if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+        e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteStartOfWord) ||
+        e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine))
+        return;
+    const QString t = e->text();
+    if (!t.isEmpty() && t[0].isPrint()) {
+        if (t[0] >= '0' && t[0] <= '9') Ziffer(static_cast<char>(t[0].unicode()));
+        return;
+    }
+    // Navigation, Tab, Enter and Escape behave as in any edit, so the dialog's buttons work.
+    QLineEdit::keyPressEvent(e);
+}
+
+void TZeitFeld::inputMethodEvent(QInputMethodEvent* e) {
+    for (QChar c : e->commitString())
+        if (c >= '0' && c <= '9') Ziffer(static_cast<char>(c.unicode()));
+    e->accept();
+}

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-        libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xdg-utils)
+        libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2)
 fehlend=()
 for p in "${pakete[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$p")

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 #include <QTreeWidget>
 
@@ -20,7 +21,10 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
     if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qt);
+    // The layout's pixel sizes were made for a narrow sans serif at 11 pixels.
     QFont schrift = QApplication::font();
+    schrift.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                         QStringLiteral("DejaVu Sans Condensed")});
     schrift.setPixelSize(11);
     QApplication::setFont(schrift);
 }
@@ -61,6 +65,11 @@ void Festes_Fenster(QWidget* w, bool minimieren) {
     if (minimieren) f |= Qt::WindowMinimizeButtonHint;
     w->setWindowFlags(f);
     w->setFixedSize(w->size());
+}
+
+void Zentrieren(QWidget* w) {
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
+        w->move(bildschirm->availableGeometry().center() - w->rect().center());
 }
 
 } // namespace gemeinsam

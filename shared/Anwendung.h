@@ -21,5 +21,6 @@ void Zeile_Hinzufuegen(QTreeWidget* liste, const QString& a, const QString& b, c
 void Tageslabel_Einrichten(QLabel* label);
 // A window of fixed size with system menu and minimise box, no maximise box.
 void Festes_Fenster(QWidget* w, bool minimieren);
+void Zentrieren(QWidget* w);
 
 } // namespace gemeinsam

@@ -2,6 +2,8 @@
 // An application object for the window tests, and a way to act inside a modal loop.
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,6 +36,30 @@ inline void Im_Naechsten_Modal(std::function<void(QWidget*)> aktion) {
         }
     });
     t->start();
+}
+
+// Types text of any characters, umlauts and the euro sign included.
+inline void Tippen(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent druck(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &druck);
+        QKeyEvent los(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &los);
+    }
+}
+
+// Shows a window as the active one, so that its access keys (Alt+letter) work.
+inline void Aktiv_Zeigen(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w, 1000);
+}
+
+// Alt+letter; a button pressed by its access key clicks a moment later.
+inline void Zugriffstaste(QWidget* w, Qt::Key taste) {
+    QTest::keyClick(w, taste, Qt::AltModifier);
+    QTest::qWait(150);
 }
 
 } // namespace testhilfe

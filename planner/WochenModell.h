@@ -1,0 +1,94 @@
+#pragma once
+// The planner's week and its editing, without any window: the displayed Monday, its seven
+// day records, paging, the rows the lists show, and creating, editing and deleting
+// appointments with their day files kept up to date.
+
+#include "TerminSpeicher.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace planer {
+
+using dateistrg::Datum;
+using dateistrg::TTermin;
+using dateistrg::TTerminTag;
+
+struct Zeile {
+    std::string Anfang, Ende;
+    std::string Termin; // Windows-1252, as stored
+    bool operator==(const Zeile&) const = default;
+};
+
+inline constexpr int Max_Termine = 20;
+inline constexpr int Breite_Termin_Schmal = 141;
+inline constexpr int Breite_Termin_Breit = 157;
+
+// Sorts the 20 slots by start time, empty slots (start 99:99) behind all appointments.
+void Termine_Sortieren(TTerminTag& tag);
+
+// The rows of a day: one per slot up to the first empty description.
+std::vector<Zeile> Zeilen(const TTerminTag& tag);
+// Sunday's list is lower and narrows one row earlier.
+int Beschreibungsbreite(int d, int zeilen);
+
+class TWochenModell {
+public:
+    TWochenModell(dateistrg::TerminSpeicher& speicher, plattform::Uhr& uhr);
+
+    Datum Angezeigte_Woche{};
+    std::array<TTerminTag, 7> Woche{};
+
+    // Shared editing state of the list editing and the editor dialog.
+    TTerminTag Bearbeitungstag{};
+    std::uint8_t Bearbeitungstag_Nr = 0;
+    std::uint8_t Bearbeitungsindex = 0;
+    std::uint8_t Bearbeitung_OK = 0;
+
+    // Called when a day's list must show its day anew (before its file is written, so
+    // that a store message stands over the list that already shows the change).
+    std::function<void(int d)> Tag_Anzeigen;
+
+    Datum Heute() const;
+    void Wochenstart();
+    void Naechste_Woche();
+    void Vorherige_Woche();
+    void Laden();
+    Datum Tag(int d) const;
+    std::string Tagestitel(int d) const;
+    int Anzahl(int d) const;
+
+    void Neu_Vorbereiten(int d);
+    void Bearbeiten_Vorbereiten(int d, int zeile);
+    void Termin_Uebernehmen(int d);
+    void Termin_Loeschen(int d, int zeile);
+
+    dateistrg::TerminSpeicher& Speicher() { return speicher_; }
+
+private:
+    void Kopie_Machen(int d, int index);
+
+    dateistrg::TerminSpeicher& speicher_;
+    plattform::Uhr& uhr_;
+};
+
+// The checks of the editor's OK, in their order; the first failing one gives its message.
+std::optional<std::string> Termin_Pruefen(const TTerminTag& tag, std::uint8_t index, std::uint8_t anfangStunde,
+                                          std::uint8_t anfangMinute, std::uint8_t endeStunde,
+                                          std::uint8_t endeMinute);
+// Writes an accepted appointment into its slot; the description is cut to 255 characters.
+void Termin_Eintragen(TTerminTag& tag, std::uint8_t index, const std::string& beschreibung, std::uint8_t as,
+                      std::uint8_t am, std::uint8_t es, std::uint8_t em);
+
+struct GeheZu_Ergebnis {
+    std::optional<Datum> Montag;
+    std::string Fehler; // "'31.4.2003' ist kein gültiges Datum"
+};
+// Day 1..31 and month 1..12 as chosen, the year text as typed, and the current year for
+// the century of a two-digit year.
+GeheZu_Ergebnis GeheZu_Datum(int tag, int monat, const std::string& jahrText, int aktuellesJahr);
+
+} // namespace planer

@@ -1,0 +1,13 @@
+#pragma once
+// What the planner's windows need of the outside world; the program passes the real
+// things, the tests their doubles.
+
+#include "Dialoge.h"
+#include "Plattform.h"
+
+struct Dienste {
+    plattform::Dateisystem& dateien;
+    plattform::Uhr& uhr;
+    plattform::Starter& starter;
+    gemeinsam::Dialoge& dialoge;
+};

@@ -1,0 +1,15 @@
+#include "Anwendung.h"
+#include "Wochora_Unit.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    gemeinsam::Anwendung_Einrichten(app, Programm::Wochora, QStringLiteral("Wochora"));
+    gemeinsam::QtDialoge dialoge;
+    Wochora_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
+                               dialoge});
+    gemeinsam::Zentrieren(&programm.fenster);
+    programm.fenster.show();
+    return app.exec();
+}

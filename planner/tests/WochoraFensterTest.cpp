@@ -1,0 +1,309 @@
+#include "QtTesthilfe.h"
+#include "TestDialoge.h"
+#include "Testhilfe.h"
+#include "Wochora_Unit.h"
+#include "ui_GeheZu_Unit.h"
+#include "ui_Info_Unit.h"
+#include "ui_TerminBearbeiten_Unit.h"
+#include "ui_Wochora_Unit.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace dateistrg;
+using namespace testhilfe;
+using plattform::lokal;
+
+namespace {
+
+TTerminTag Tag(std::initializer_list<std::tuple<const char*, int, int>> termine) {
+    TTerminTag tag;
+    TerminTag_Leeren(tag);
+    int k = 0;
+    for (auto [text, von, bis] : termine) {
+        auto& t = tag.Termine[k++];
+        t.Beschreibung.Setzen(text);
+        t.Anfang_Stunde = static_cast<std::uint8_t>(von);
+        t.Anfang_Minute = 0;
+        t.Ende_Stunde = static_cast<std::uint8_t>(bis);
+        t.Ende_Minute = 0;
+    }
+    return tag;
+}
+
+class WochoraFenster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Qt_App();
+        Zeitzone("Europe/Berlin");
+        DateiSchreiben("Rozova.exe", {});
+        DateiSchreiben("Festora.exe", {});
+    }
+    void Schreiben(Datum d, const TTerminTag& tag) {
+        AufzeichnenderMelder m;
+        TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(tag, TerminDateiName(d));
+    }
+    std::unique_ptr<Wochora_Programm> Starten() {
+        auto p = std::make_unique<Wochora_Programm>(Dienste{dateien, uhr, starter, dialoge});
+        Aktiv_Zeigen(&p->fenster);
+        return p;
+    }
+    static QStringList Zeile(QTreeWidget* l, int r) {
+        auto* z = l->topLevelItem(r);
+        return {z->text(0), z->text(1), z->text(2)};
+    }
+
+    TempOrdner ordner;
+    plattform::TestUhr uhr{lokal(2003, 3, 16, 12)}; // Sunday: the week of Monday 10 March
+    plattform::FehlerDateisystem dateien;
+    plattform::AufzeichnenderStarter starter;
+    TestDialoge dialoge;
+};
+
+TEST_F(WochoraFenster, ZeigtDieWocheUndBlaettert) {
+    Schreiben(MachDatum(2003, 3, 12), Tag({{"Zahnarzt", 8, 9}, {"Mittag", 12, 13}}));
+    Schreiben(MachDatum(2003, 3, 19), Tag({{"Sport", 18, 19}}));
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    EXPECT_EQ(p->fenster.size(), QSize(617, 531));
+    EXPECT_EQ(p->fenster.windowTitle(), "Wochora");
+    EXPECT_EQ(ui.Montag_Label->text(), "Montag, 10. März 2003");
+    EXPECT_EQ(ui.Sonntag_Label->text(), "Sonntag, 16. März 2003");
+    EXPECT_TRUE(dialoge.protokoll.empty());
+    EXPECT_TRUE(ui.Rozova_Button->isEnabled());
+    ASSERT_EQ(ui.Mi_Termine_ListView->topLevelItemCount(), 2);
+    EXPECT_EQ(Zeile(ui.Mi_Termine_ListView, 0), (QStringList{"08:00 Uhr", "09:00 Uhr", "Zahnarzt"}));
+    EXPECT_EQ(ui.Mi_Termine_ListView->headerItem()->text(2), "Termin");
+    EXPECT_EQ(ui.Mi_Termine_ListView->columnWidth(2), 157);
+
+    QTest::mouseClick(ui.NextWeek_Button, Qt::LeftButton);
+    EXPECT_EQ(ui.Montag_Label->text(), "Montag, 17. März 2003");
+    EXPECT_EQ(ui.Mi_Termine_ListView->topLevelItemCount(), 1);
+    EXPECT_EQ(Zeile(ui.Mi_Termine_ListView, 0)[2], "Sport");
+    Zugriffstaste(&p->fenster, Qt::Key_V); // "&Vorherige Woche"
+    EXPECT_EQ(ui.Montag_Label->text(), "Montag, 10. März 2003");
+    EXPECT_EQ(ui.Mi_Termine_ListView->topLevelItemCount(), 2);
+}
+
+TEST_F(WochoraFenster, FehlendeKomponentenInIhrerReihenfolge) {
+    std::filesystem::remove("Rozova.exe");
+    std::filesystem::remove("Festora.exe");
+    std::filesystem::create_directory("Rozova.exe"); // a folder does not count
+    auto p = Starten();
+    EXPECT_EQ(dialoge.protokoll, (std::vector<TestDialoge::Eintrag>{
+                                     {"Fehler", "Die Komponente 'Rozova.exe' wurde nicht gefunden!"},
+                                     {"Fehler", "Die Komponente 'Festora.exe' wurde nicht gefunden!"}}));
+    EXPECT_FALSE(p->fenster.Ui().Rozova_Button->isEnabled());
+    EXPECT_FALSE(p->fenster.Ui().Geburtstage_Button->isEnabled());
+    EXPECT_EQ(p->fenster.Ui().Montag_Label->text(), "Montag, 10. März 2003");
+}
+
+TEST_F(WochoraFenster, ProgrammeUndLinksGehenNurAnDenStarter) {
+    auto p = Starten();
+    QTest::mouseClick(p->fenster.Ui().Rozova_Button, Qt::LeftButton);
+    QTest::mouseClick(p->fenster.Ui().Geburtstage_Button, Qt::LeftButton);
+    Im_Naechsten_Modal([&](QWidget*) {
+        QTest::mouseClick(p->info.Ui().Homepage_Label, Qt::LeftButton);
+        QTest::mouseClick(p->info.Ui().Mail_Label, Qt::LeftButton);
+        QTest::keyClick(&p->info, Qt::Key_Escape);
+    });
+    QTest::mouseClick(p->fenster.Ui().Info_Button, Qt::LeftButton);
+    std::vector<std::string> dateien_;
+    for (const auto& a : starter.aufrufe) dateien_.push_back(a.datei);
+    EXPECT_EQ(dateien_, (std::vector<std::string>{"Rozova.exe", "Festora.exe", "http://www.example.org/wochora",
+                                                  "mailto:kontakt@example.org"}));
+}
+
+TEST_F(WochoraFenster, GeheZuAbgebrochenLaedtNeuUndUngueltigesDatumBleibtOffen) {
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    Schreiben(MachDatum(2003, 3, 11), Tag({{"von Lunox gesehen", 9, 10}}));
+    Im_Naechsten_Modal([&](QWidget* w) {
+        EXPECT_EQ(p->geheZu.Ui().Tag_ComboBox->currentText(), "16");
+        EXPECT_EQ(p->geheZu.Ui().Monat_ComboBox->currentText(), "März");
+        EXPECT_EQ(p->geheZu.Ui().Jahr_Edit->text(), "2003");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(ui.GeheZu_Button, Qt::LeftButton);
+    EXPECT_EQ(ui.Di_Termine_ListView->topLevelItemCount(), 1);
+    EXPECT_EQ(ui.Montag_Label->text(), "Montag, 10. März 2003");
+
+    Im_Naechsten_Modal([&](QWidget*) {
+        auto& g = p->geheZu.Ui();
+        g.Tag_ComboBox->setCurrentIndex(30);
+        g.Monat_ComboBox->setCurrentIndex(3);
+        QTest::mouseClick(g.OK_Button, Qt::LeftButton);
+        EXPECT_TRUE(p->geheZu.isVisible());
+        EXPECT_EQ(g.Tag_ComboBox->currentText(), "31");
+        g.Tag_ComboBox->setCurrentIndex(28);
+        g.Monat_ComboBox->setCurrentIndex(1);
+        g.Jahr_Edit->setText("2004");
+        QTest::mouseClick(g.OK_Button, Qt::LeftButton);
+    });
+    QTest::mouseClick(ui.GeheZu_Button, Qt::LeftButton);
+    EXPECT_EQ(dialoge.protokoll,
+              (std::vector<TestDialoge::Eintrag>{{"Programmfehler", "'31.4.2003' ist kein gültiges Datum."}}));
+    EXPECT_EQ(ui.Montag_Label->text(), "Montag, 23. Februar 2004");
+}
+
+TEST_F(WochoraFenster, SchliessenFragtUndNeinLaesstDasFensterOffen) {
+    auto p = Starten();
+    dialoge.antworten = {false};
+    QTest::mouseClick(p->fenster.Ui().Ende_Button, Qt::LeftButton);
+    EXPECT_TRUE(p->fenster.isVisible());
+    p->fenster.close(); // the close box takes the same way
+    EXPECT_TRUE(p->fenster.isVisible());
+    dialoge.antworten = {true};
+    Zugriffstaste(&p->fenster, Qt::Key_E);
+    EXPECT_FALSE(p->fenster.isVisible());
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>(3, "Möchten Sie den Wochora wirklich beenden?"));
+}
+
+TEST_F(WochoraFenster, NeuerTerminUeberMenueUndDialog) {
+    Schreiben(MachDatum(2003, 3, 11), Tag({{"acht", 8, 9}, {"neun", 9, 10}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Di_Termine_ListView;
+    p->fenster.PopupMenuPopup(1);
+    EXPECT_TRUE(p->fenster.NeuTermin_MenuItem->isEnabled());
+    EXPECT_FALSE(p->fenster.TerminBearbeiten_MenuItem->isEnabled());
+    EXPECT_FALSE(p->fenster.TerminLoeschen_MenuItem->isEnabled());
+
+    bool abgelehntOffen = false;
+    Im_Naechsten_Modal([&](QWidget*) {
+        auto& e = p->editor.Ui();
+        EXPECT_EQ(p->editor.windowTitle(), "Termin erstellen");
+        EXPECT_EQ(e.Wochentag_Label->text(), "Dienstag, 11. März 2003");
+        EXPECT_FALSE(e.OK_Button->isEnabled());
+        Tippen(e.Beschreibung_Edit, "Frühstück für 5 €");
+        EXPECT_TRUE(e.OK_Button->isEnabled());
+        // Both fields at their preset 00:00: rejected, the dialog stays with its fields.
+        QTest::mouseClick(e.OK_Button, Qt::LeftButton);
+        abgelehntOffen = p->editor.isVisible() && e.Beschreibung_Edit->text() == "Frühstück für 5 €";
+        e.Anfang_MaskEdit->setCursorPosition(0);
+        QTest::keyClicks(e.Anfang_MaskEdit, "0700");
+        e.End_MaskEdit->setCursorPosition(0);
+        QTest::keyClicks(e.End_MaskEdit, "0730");
+        QTest::keyClick(e.End_MaskEdit, Qt::Key_Return);
+    });
+    p->fenster.NeuTermin_MenuItem->trigger();
+    EXPECT_TRUE(abgelehntOffen);
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Ein Termin muss mindestens 1 Minute dauern!"});
+    ASSERT_EQ(liste->topLevelItemCount(), 3);
+    EXPECT_EQ(Zeile(liste, 0), (QStringList{"07:00 Uhr", "07:30 Uhr", "Frühstück für 5 €"}));
+    EXPECT_EQ(Zeile(liste, 2)[2], "neun");
+
+    // The day file holds the appointment byte for byte, with a matching stamp.
+    AufzeichnenderMelder m;
+    TTerminTag datei;
+    TerminSpeicher({dateien, uhr, m}).TerminTag_Lesen(datei, "11. 03. 03.dat");
+    EXPECT_TRUE(m.meldungen.empty());
+    EXPECT_EQ(datei.Termine[0].Beschreibung.Text(), "Fr\xFChst\xFC" "ck f\xFCr 5 \x80");
+}
+
+TEST_F(WochoraFenster, BearbeitenPerDoppelklickUndAbbrechenSchreibtNichts) {
+    Schreiben(MachDatum(2003, 3, 10), Tag({{"a", 8, 9}, {"b", 10, 11}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Mo_Termine_ListView;
+    const auto vorher = DateiBytes("10. 03. 03.dat");
+
+    // Double click on an empty list: nothing.
+    bool geoeffnet = false;
+    p->fenster.Termine_ListViewDblClick(2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    Im_Naechsten_Modal([&](QWidget* w) {
+        geoeffnet = true;
+        auto& e = p->editor.Ui();
+        EXPECT_EQ(p->editor.windowTitle(), "Termin bearbeiten");
+        EXPECT_EQ(e.Beschreibung_Edit->text(), "b");
+        EXPECT_EQ(e.Anfang_MaskEdit->Text(), "10:00 Uhr");
+        QTest::keyClicks(e.Beschreibung_Edit, "xyz");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    const QRect r = liste->visualItemRect(liste->topLevelItem(1));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(geoeffnet);
+    EXPECT_EQ(Zeile(liste, 1)[2], "b");
+    EXPECT_EQ(DateiBytes("10. 03. 03.dat"), vorher);
+
+    // Unchanged times of its own slot pass.
+    Im_Naechsten_Modal([&](QWidget*) {
+        p->editor.Ui().Beschreibung_Edit->setText("b2");
+        QTest::mouseClick(p->editor.Ui().OK_Button, Qt::LeftButton);
+    });
+    p->fenster.PopupMenuPopup(0);
+    p->fenster.TerminBearbeiten_MenuItem->trigger();
+    EXPECT_EQ(Zeile(liste, 1)[2], "b2");
+    EXPECT_TRUE(dialoge.protokoll.empty());
+}
+
+TEST_F(WochoraFenster, LoeschenMitJaUndNein) {
+    Schreiben(MachDatum(2003, 3, 10), Tag({{"einzig", 8, 9}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Mo_Termine_ListView;
+    liste->setCurrentItem(liste->topLevelItem(0));
+    p->fenster.PopupMenuPopup(0);
+    EXPECT_TRUE(p->fenster.TerminLoeschen_MenuItem->isEnabled());
+    dialoge.antworten = {false};
+    p->fenster.TerminLoeschen_MenuItem->trigger();
+    EXPECT_EQ(liste->topLevelItemCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists("10. 03. 03.dat"));
+    dialoge.antworten = {true};
+    p->fenster.TerminLoeschen_MenuItem->trigger();
+    EXPECT_EQ(liste->topLevelItemCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists("10. 03. 03.dat"));
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>(2, "Möchten Sie den markierten Termin wirklich löschen?"));
+}
+
+TEST_F(WochoraFenster, MenueBei19Und20TerminenUndSpaltenbreiten) {
+    TTerminTag tag;
+    TerminTag_Leeren(tag);
+    for (int k = 0; k < 19; ++k) {
+        tag.Termine[k].Beschreibung.Setzen("t");
+        tag.Termine[k].Anfang_Stunde = static_cast<std::uint8_t>(k);
+        tag.Termine[k].Ende_Stunde = static_cast<std::uint8_t>(k);
+        tag.Termine[k].Ende_Minute = 30;
+    }
+    Schreiben(MachDatum(2003, 3, 10), tag);
+    Schreiben(MachDatum(2003, 3, 16), Tag({{"a", 1, 2}, {"b", 3, 4}, {"c", 5, 6}}));
+    auto p = Starten();
+    p->fenster.PopupMenuPopup(0);
+    EXPECT_TRUE(p->fenster.NeuTermin_MenuItem->isEnabled());
+    EXPECT_EQ(p->fenster.Liste(0)->columnWidth(2), 141);
+    EXPECT_EQ(p->fenster.Liste(6)->columnWidth(2), 157);
+
+    Im_Naechsten_Modal([&](QWidget*) {
+        auto& e = p->editor.Ui();
+        e.Beschreibung_Edit->setText("zwanzig");
+        e.Anfang_MaskEdit->Text_Setzen("23:00");
+        e.End_MaskEdit->Text_Setzen("23:59");
+        QTest::mouseClick(e.OK_Button, Qt::LeftButton);
+    });
+    p->fenster.NeuTermin_MenuItem->trigger();
+    EXPECT_EQ(p->fenster.Liste(0)->topLevelItemCount(), 20);
+    p->fenster.PopupMenuPopup(0);
+    EXPECT_FALSE(p->fenster.NeuTermin_MenuItem->isEnabled());
+
+    // Sunday narrows at four rows.
+    Im_Naechsten_Modal([&](QWidget*) {
+        auto& e = p->editor.Ui();
+        e.Beschreibung_Edit->setText("d");
+        e.Anfang_MaskEdit->Text_Setzen("07:00");
+        e.End_MaskEdit->Text_Setzen("08:00");
+        QTest::mouseClick(e.OK_Button, Qt::LeftButton);
+    });
+    p->fenster.PopupMenuPopup(6);
+    p->fenster.NeuTermin_MenuItem->trigger();
+    EXPECT_EQ(p->fenster.Liste(6)->columnWidth(2), 141);
+    // A week without them: back to 157.
+    QTest::mouseClick(p->fenster.Ui().NextWeek_Button, Qt::LeftButton);
+    EXPECT_EQ(p->fenster.Liste(0)->columnWidth(2), 157);
+    EXPECT_EQ(p->fenster.Liste(6)->columnWidth(2), 157);
+}
+
+} // namespace

@@ -2,7 +2,7 @@
 // The small modal dialog that jumps to the week of any date.
 
 #include "WochenModell.h"
-#include "Wochora_Dienste.h"
+#include "Dienste.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // The modal dialog in which an appointment is entered or changed.
 
 #include "WochenModell.h"
-#include "Wochora_Dienste.h"
+#include "Dienste.h"
 
 #include <QDialog>
 

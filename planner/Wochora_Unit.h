@@ -5,7 +5,7 @@
 #include "Info_Unit.h"
 #include "TerminBearbeiten_Unit.h"
 #include "WochenModell.h"
-#include "Wochora_Dienste.h"
+#include "Dienste.h"
 
 #include <QWidget>
 

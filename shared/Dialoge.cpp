@@ -11,7 +11,9 @@
 namespace gemeinsam {
 namespace {
 
-void Box(QMessageBox::Icon symbol, const QString& titel, const QString& text) {
+void Box(QMessageBox::Icon symbol, const QString& titel, QString text) {
+    // Some texts part their sentences with carriage returns; a label breaks lines at \n.
+    text.replace(QChar('\r'), QChar('\n'));
     QMessageBox box(symbol, titel, text, QMessageBox::NoButton, QApplication::activeWindow());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();

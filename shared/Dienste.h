@@ -1,5 +1,5 @@
 #pragma once
-// What the planner's windows need of the outside world; the program passes the real
+// What the programs' windows need of the outside world; each program passes the real
 // things, the tests their doubles.
 
 #include "Dialoge.h"

@@ -1,0 +1,128 @@
+#include "Geburtstag_Unit.h"
+#include "Anwendung.h"
+#include "Zeichensatz.h"
+#include "ui_Geburtstag_Unit.h"
+
+#include <QMenu>
+
+using namespace dateistrg;
+
+Festora_Programm::Festora_Programm(Dienste d)
+    : dienste(d), speicher({d.dateien, d.uhr, d.dialoge}), modell(speicher), fenster(*this),
+      info(Programm::Festora, d.starter, &fenster) {}
+
+TGeburtstag_Fenster::TGeburtstag_Fenster(Festora_Programm& programm)
+    : ui_(std::make_unique<Ui::TGeburtstag_Fenster>()), p_(programm) {
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(380, 221);
+    ui_->Jahr_UpDown->Verbinden(ui_->Jahr_Edit);
+    // The calendar shows today from the start.
+    ui_->Kalender->setSelectedDate(QDate(1, 1, 1));
+    const Datum heute = DatumVon(p_.dienste.uhr.jetzt());
+    ui_->Kalender->setSelectedDate(QDate(static_cast<int>(heute.year()), static_cast<int>(unsigned(heute.month())),
+                                         static_cast<int>(unsigned(heute.day()))));
+
+    PopupMenu = new QMenu(this);
+    NeuerGeburtstag1 = PopupMenu->addAction(QStringLiteral("&Neuer Geburtstag"));
+    Geburtstagbearbeiten1 = PopupMenu->addAction(QStringLiteral("Geburtstag &bearbeiten"));
+    Geburtstaglschen1 = PopupMenu->addAction(QStringLiteral("Geburtstag &löschen"));
+    for (QAction* a : {NeuerGeburtstag1, Geburtstagbearbeiten1, Geburtstaglschen1})
+        connect(a, &QAction::triggered, this, [this, a] { GeburtstagAktionClick(a); });
+    ui_->Geburtstage_ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Geburtstage_ListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenuPopup();
+        PopupMenu->exec(ui_->Geburtstage_ListBox->viewport()->mapToGlobal(pos));
+    });
+
+    connect(ui_->Jahr_Edit, &QLineEdit::textChanged, this, &TGeburtstag_Fenster::Jahr_EditChange);
+    // Only the user's choice runs the handler; the program's own selection does not.
+    connect(ui_->Monat_ComboBox, &QComboBox::activated, this, &TGeburtstag_Fenster::Monat_ComboBoxChange);
+    connect(ui_->Kalender, &TKalender::Geaendert, this, &TGeburtstag_Fenster::KalenderChange);
+    connect(ui_->Geburtstage_ListBox, &QListWidget::itemSelectionChanged, this,
+            &TGeburtstag_Fenster::Geburtstage_ListBoxClick);
+    connect(ui_->Info_Button, &QPushButton::clicked, this, [this] { p_.info.exec(); });
+    connect(ui_->Ende_Button, &QPushButton::clicked, this, &QWidget::close);
+    p_.modell.Liste_Anzeigen = [this] { GeburtstagsListe_Aktualisieren(); };
+}
+
+TGeburtstag_Fenster::~TGeburtstag_Fenster() = default;
+
+void TGeburtstag_Fenster::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!aktiviert_) {
+        aktiviert_ = true;
+        FormActivate();
+    }
+}
+
+void TGeburtstag_Fenster::FormActivate() {
+    const Datum heute = DatumVon(p_.dienste.uhr.jetzt());
+    ui_->Jahr_UpDown->Position_Setzen(static_cast<int>(heute.year()));
+    ui_->Monat_ComboBox->setCurrentIndex(static_cast<int>(static_cast<unsigned>(heute.month())) - 1);
+    Tag_Laden();
+}
+
+void TGeburtstag_Fenster::Jahr_EditChange() {
+    // A year field of 0 leaves the calendar's year alone.
+    ui_->Kalender->Jahr_Setzen(ui_->Jahr_UpDown->Position());
+}
+
+void TGeburtstag_Fenster::Monat_ComboBoxChange() {
+    ui_->Kalender->Monat_Setzen(ui_->Monat_ComboBox->currentIndex() + 1);
+    Tag_Laden();
+}
+
+void TGeburtstag_Fenster::KalenderChange() { Tag_Laden(); }
+
+void TGeburtstag_Fenster::Tag_Laden() {
+    p_.modell.Tag_Laden(ui_->Kalender->Tag(), ui_->Kalender->Monat());
+    GeburtstagsListe_Aktualisieren();
+}
+
+void TGeburtstag_Fenster::GeburtstagsListe_Aktualisieren() {
+    QListWidget* l = ui_->Geburtstage_ListBox;
+    const QSignalBlocker still(l);
+    l->clear();
+    for (const auto& n : p_.modell.Namen()) l->addItem(gemeinsam::AusCp1252(n));
+}
+
+int TGeburtstag_Fenster::Markierte_Zeile() const {
+    const auto markiert = ui_->Geburtstage_ListBox->selectedItems();
+    return markiert.isEmpty() ? -1 : ui_->Geburtstage_ListBox->row(markiert.front());
+}
+
+void TGeburtstag_Fenster::Geburtstage_ListBoxClick() {
+    const int i = Markierte_Zeile();
+    if (i < 0) return;
+    ui_->Jahr_UpDown->Position_Setzen(p_.modell.Aktueller_Tag.Geburtstage[i].Jahr);
+}
+
+void TGeburtstag_Fenster::PopupMenuPopup() {
+    NeuerGeburtstag1->setEnabled(ui_->Geburtstage_ListBox->count() < festora::Max_Geburtstage);
+    const bool markiert = Markierte_Zeile() >= 0;
+    Geburtstagbearbeiten1->setEnabled(markiert);
+    Geburtstaglschen1->setEnabled(markiert);
+}
+
+void TGeburtstag_Fenster::GeburtstagAktionClick(QAction* sender) {
+    const int k = Markierte_Zeile();
+    if (sender == NeuerGeburtstag1) {
+        Geburtstag_Bearbeiten(ui_->Geburtstage_ListBox->count(), {});
+    } else if (sender == Geburtstagbearbeiten1 && k >= 0) {
+        Geburtstag_Bearbeiten(k, p_.modell.Aktueller_Tag.Geburtstage[k].Name.Text());
+    } else if (sender == Geburtstaglschen1 && k >= 0) {
+        if (p_.dienste.dialoge.Bestaetigen("Möchten Sie den markierten Geburtstag wirklich löschen?"))
+            p_.modell.Geburtstag_Loeschen(k, ui_->Kalender->Tag(), ui_->Kalender->Monat());
+    }
+}
+
+void TGeburtstag_Fenster::Geburtstag_Bearbeiten(int index, const std::string& name) {
+    const QString titel = name.empty() ? QStringLiteral("Neuer Geburtstag") : QStringLiteral("Geburtstag bearbeiten");
+    const auto text = p_.dienste.dialoge.Eingabe(titel, QStringLiteral("Name eingeben:"), gemeinsam::AusCp1252(name));
+    std::optional<std::string> eingabe;
+    if (text) eingabe = gemeinsam::NachCp1252(*text);
+    p_.modell.Geburtstag_Uebernehmen(index, eingabe, ui_->Jahr_UpDown->Position(), ui_->Kalender->Tag(),
+                                     ui_->Kalender->Monat());
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The birthday planner's only window.
+
+#include "Dienste.h"
+#include "GeburtstagModell.h"
+#include "Info_Unit.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class Festora_Programm;
+
+namespace Ui {
+class TGeburtstag_Fenster;
+}
+
+class TGeburtstag_Fenster : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGeburtstag_Fenster(Festora_Programm& programm);
+    ~TGeburtstag_Fenster() override;
+    Ui::TGeburtstag_Fenster& Ui() { return *ui_; }
+
+    QMenu* PopupMenu = nullptr;
+    QAction* NeuerGeburtstag1 = nullptr;
+    QAction* Geburtstagbearbeiten1 = nullptr;
+    QAction* Geburtstaglschen1 = nullptr;
+
+    void FormActivate();
+    void Jahr_EditChange();
+    void Monat_ComboBoxChange();
+    void KalenderChange();
+    void Tag_Laden();
+    void GeburtstagsListe_Aktualisieren();
+    void Geburtstage_ListBoxClick();
+    void PopupMenuPopup();
+    void GeburtstagAktionClick(QAction* sender);
+    void Geburtstag_Bearbeiten(int index, const std::string& name);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    int Markierte_Zeile() const;
+
+    std::unique_ptr<Ui::TGeburtstag_Fenster> ui_;
+    Festora_Programm& p_;
+    bool aktiviert_ = false;
+};
+
+class Festora_Programm {
+public:
+    explicit Festora_Programm(Dienste d);
+
+    Dienste dienste;
+    dateistrg::GeburtstagSpeicher speicher;
+    festora::TGeburtstagModell modell;
+    TGeburtstag_Fenster fenster;
+    TInfo_Fenster info;
+};

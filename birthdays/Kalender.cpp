@@ -1,0 +1,43 @@
+#include "Kalender.h"
+
+#include <QLocale>
+
+TKalender::TKalender(QWidget* parent) : QCalendarWidget(parent) {
+    setFirstDayOfWeek(Qt::Monday);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // Month and year are chosen with the month list and the year field beside it.
+    setNavigationBarVisible(false);
+    setLocale(QLocale(QLocale::German, QLocale::Germany));
+    setMinimumDate(QDate(1, 1, 1));
+    setMaximumDate(QDate(9999, 12, 31));
+    gemeldet_ = selectedDate();
+    connect(this, &QCalendarWidget::selectionChanged, this, &TKalender::Auswahl_Geaendert);
+}
+
+void TKalender::Auswahl_Geaendert() {
+    if (selectedDate() == gemeldet_) return;
+    gemeldet_ = selectedDate();
+    emit Geaendert();
+}
+
+void TKalender::Datum_Setzen(int jahr, int monat, int tag) {
+    tag = std::min(tag, QDate(jahr, monat, 1).daysInMonth());
+    setSelectedDate(QDate(jahr, monat, tag));
+    setCurrentPage(jahr, monat);
+}
+
+void TKalender::Tag_Setzen(int tag) {
+    if (tag < 1 || tag == Tag() || tag > selectedDate().daysInMonth()) return;
+    Datum_Setzen(Jahr(), Monat(), tag);
+}
+
+void TKalender::Monat_Setzen(int monat) {
+    if (monat < 1 || monat > 12 || monat == Monat()) return;
+    Datum_Setzen(Jahr(), monat, Tag());
+}
+
+void TKalender::Jahr_Setzen(int jahr) {
+    if (jahr < 1 || jahr > 9999 || jahr == Jahr()) return;
+    Datum_Setzen(jahr, Monat(), Tag());
+}

@@ -1,0 +1,129 @@
+#include "GeburtstagModell.h"
+#include "Testhilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace dateistrg;
+using namespace festora;
+using namespace testhilfe;
+using plattform::lokal;
+
+namespace {
+
+TGeburtstagTag Tag(std::initializer_list<std::pair<const char*, int>> eintraege) {
+    TGeburtstagTag tag;
+    int k = 0;
+    for (auto [n, j] : eintraege) {
+        tag.Geburtstage[k].Name.Setzen(n);
+        tag.Geburtstage[k++].Jahr = j;
+    }
+    return tag;
+}
+
+std::vector<std::string> Namen(const TGeburtstagTag& tag) {
+    std::vector<std::string> n;
+    for (const auto& g : tag.Geburtstage) n.push_back(g.Name.Text());
+    return n;
+}
+
+TEST(GeburtstageSortieren, NachBytesLeereZuletzt) {
+    TGeburtstagTag tag = Tag({{"anna", 1}, {"Zoe", 2}, {"", 0}, {"Anna", 3}, {"Ann", 4}, {"\xC4rger", 5}, {"Zoe", 6}});
+    tag.Geburtstage[2].Name.Laenge = 0; // a gap, as a foreign file may hold
+    Geburtstage_Sortieren(tag);
+    const auto n = Namen(tag);
+    EXPECT_EQ(std::vector<std::string>(n.begin(), n.begin() + 6),
+              (std::vector<std::string>{"Ann", "Anna", "Zoe", "Zoe", "anna", "\xC4rger"}));
+    for (int k = 6; k < 10; ++k) EXPECT_TRUE(tag.Geburtstage[k].Name.Leer());
+    // Years move with their names.
+    EXPECT_EQ(tag.Geburtstage[0].Jahr, 4);
+    EXPECT_EQ(tag.Geburtstage[5].Jahr, 5);
+    EXPECT_TRUE(Kleiner(tag.Geburtstage[0], tag.Geburtstage[9]));
+    EXPECT_FALSE(Kleiner(tag.Geburtstage[9], tag.Geburtstage[8]));
+}
+
+class GeburtstagModellTest : public ::testing::Test {
+protected:
+    void SetUp() override { Zeitzone("Europe/Berlin"); }
+    TempOrdner ordner;
+    plattform::TestUhr uhr{lokal(2003, 7, 2, 9)};
+    plattform::FehlerDateisystem dateien;
+    AufzeichnenderMelder melder;
+    GeburtstagSpeicher speicher{{dateien, uhr, melder}};
+    TGeburtstagModell modell{speicher};
+    const std::string name = "02. 07.dat";
+
+    TGeburtstagTag Datei() {
+        TGeburtstagTag t;
+        speicher.GeburtstagTag_Lesen(name, t);
+        return t;
+    }
+};
+
+TEST_F(GeburtstagModellTest, NeuerEintragWirdEinsortiertUndGespeichert) {
+    modell.Tag_Laden(2, 7);
+    EXPECT_TRUE(modell.Geburtstag_Uebernehmen(0, std::string("Zoe"), 1990, 2, 7));
+    EXPECT_TRUE(modell.Geburtstag_Uebernehmen(1, std::string("anna"), 0, 2, 7));
+    EXPECT_EQ(modell.Namen(), (std::vector<std::string>{"Zoe", "anna"}));
+    EXPECT_EQ(Datei().Geburtstage, modell.Aktueller_Tag.Geburtstage);
+    EXPECT_TRUE(melder.meldungen.empty());
+}
+
+TEST_F(GeburtstagModellTest, NamenslaengeLeereEingabeUndAbbruch) {
+    modell.Tag_Laden(2, 7);
+    EXPECT_TRUE(modell.Geburtstag_Uebernehmen(0, std::string(20, 'x'), 1, 2, 7));
+    EXPECT_TRUE(melder.meldungen.empty());
+    EXPECT_TRUE(modell.Geburtstag_Uebernehmen(1, std::string(20, 'y') + "z", 1, 2, 7));
+    EXPECT_EQ(melder.meldungen, (std::vector<Meldung>{{Meldung::Hinweis, Meldung_Zu_Lang}}));
+    EXPECT_EQ(modell.Namen()[1], std::string(20, 'y'));
+
+    melder.meldungen.clear();
+    const auto vorher = DateiBytes(name);
+    EXPECT_FALSE(modell.Geburtstag_Uebernehmen(2, std::string(), 1, 2, 7));
+    EXPECT_EQ(melder.meldungen, (std::vector<Meldung>{{Meldung::Hinweis, Meldung_Kein_Name}}));
+    // Cancelling an edit stores nothing, not even the unchanged name with another year.
+    melder.meldungen.clear();
+    EXPECT_FALSE(modell.Geburtstag_Uebernehmen(0, std::nullopt, 0, 2, 7));
+    EXPECT_TRUE(melder.meldungen.empty());
+    EXPECT_EQ(modell.Aktueller_Tag.Geburtstage[0].Jahr, 1);
+    EXPECT_EQ(DateiBytes(name), vorher);
+}
+
+TEST_F(GeburtstagModellTest, LoeschenSchliesstDieLueckeUndLoeschtDieLetzteDatei) {
+    TGeburtstagTag voll;
+    for (int k = 0; k < 10; ++k) {
+        voll.Geburtstage[k].Name.Setzen(std::string(1, static_cast<char>('A' + k)));
+        voll.Geburtstage[k].Jahr = 1900 + k;
+    }
+    speicher.GeburtstagTag_Schreiben(name, voll);
+    modell.Tag_Laden(2, 7);
+    modell.Geburtstag_Loeschen(9, 2, 7);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(modell.Aktueller_Tag.Geburtstage[k], voll.Geburtstage[k]);
+    EXPECT_TRUE(modell.Aktueller_Tag.Geburtstage[9].Name.Leer());
+    EXPECT_EQ(modell.Aktueller_Tag.Geburtstage[9].Jahr, 0);
+    modell.Geburtstag_Loeschen(3, 2, 7);
+    EXPECT_EQ(modell.Namen(), (std::vector<std::string>{"A", "B", "C", "E", "F", "G", "H", "I"}));
+    EXPECT_EQ(Datei().Geburtstage, modell.Aktueller_Tag.Geburtstage);
+
+    std::filesystem::remove(name);
+    modell.Aktueller_Tag = Tag({{"einzig", 1}});
+    speicher.GeburtstagTag_Schreiben(name, modell.Aktueller_Tag);
+    modell.Geburtstag_Loeschen(0, 2, 7);
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_EQ(modell.Anzahl(), 0);
+    EXPECT_TRUE(melder.meldungen.empty());
+}
+
+TEST_F(GeburtstagModellTest, GeaenderteDateiGibtLeerenTagUndBleibtLiegen) {
+    TGeburtstagTag t = Tag({{"Anna", 1990}});
+    speicher.GeburtstagTag_Schreiben(name, t);
+    DateizeitVerschieben(name, 10);
+    const auto vorher = DateiBytes(name);
+    modell.Tag_Laden(2, 7);
+    EXPECT_EQ(modell.Anzahl(), 0);
+    EXPECT_EQ(melder.texte(), std::vector<std::string>{"Die Geburtstagdatei wurde geändert!"});
+    EXPECT_EQ(DateiBytes(name), vorher);
+}
+
+} // namespace

@@ -28,16 +28,6 @@ void Sortieren(TTerminTag& tag, int lo, int hi) {
 
 void Termine_Sortieren(TTerminTag& tag) { Sortieren(tag, 0, Max_Termine - 1); }
 
-std::vector<Zeile> Zeilen(const TTerminTag& tag) {
-    std::vector<Zeile> z;
-    for (int k = 0; k < TerminTag_Anzahl(tag); ++k) {
-        const TTermin& t = tag.Termine[k];
-        z.push_back({Zeit_Text(t.Anfang_Stunde, t.Anfang_Minute), Zeit_Text(t.Ende_Stunde, t.Ende_Minute),
-                     t.Beschreibung.Text()});
-    }
-    return z;
-}
-
 int Beschreibungsbreite(int d, int zeilen) {
     return zeilen > (d == 6 ? 3 : 4) ? Breite_Termin_Schmal : Breite_Termin_Breit;
 }

@@ -17,11 +17,7 @@ using dateistrg::Datum;
 using dateistrg::TTermin;
 using dateistrg::TTerminTag;
 
-struct Zeile {
-    std::string Anfang, Ende;
-    std::string Termin; // Windows-1252, as stored
-    bool operator==(const Zeile&) const = default;
-};
+using Zeile = dateistrg::TerminZeile;
 
 inline constexpr int Max_Termine = 20;
 inline constexpr int Breite_Termin_Schmal = 141;
@@ -30,8 +26,6 @@ inline constexpr int Breite_Termin_Breit = 157;
 // Sorts the 20 slots by start time, empty slots (start 99:99) behind all appointments.
 void Termine_Sortieren(TTerminTag& tag);
 
-// The rows of a day: one per slot up to the first empty description.
-std::vector<Zeile> Zeilen(const TTerminTag& tag);
 // Sunday's list is lower and narrows one row earlier.
 int Beschreibungsbreite(int d, int zeilen);
 

@@ -130,7 +130,7 @@ void TWochora_Fenster::ZeigeWoche() {
 void TWochora_Fenster::SchreibeTerminListe(int d) {
     QTreeWidget* l = listen_[d];
     l->clear();
-    for (const auto& z : planer::Zeilen(p_.modell.Woche[d]))
+    for (const auto& z : TerminZeilen(p_.modell.Woche[d]))
         gemeinsam::Zeile_Hinzufuegen(l, QString::fromStdString(z.Anfang), QString::fromStdString(z.Ende),
                                      gemeinsam::AusCp1252(z.Termin));
     TabellenGroesseAnpassen(d);

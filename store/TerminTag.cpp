@@ -49,6 +49,16 @@ int TerminTag_Anzahl(const TTerminTag& tag) {
     return n;
 }
 
+std::vector<TerminZeile> TerminZeilen(const TTerminTag& tag) {
+    std::vector<TerminZeile> z;
+    for (int k = 0; k < TerminTag_Anzahl(tag); ++k) {
+        const TTermin& t = tag.Termine[k];
+        z.push_back({Zeit_Text(t.Anfang_Stunde, t.Anfang_Minute), Zeit_Text(t.Ende_Stunde, t.Ende_Minute),
+                     t.Beschreibung.Text()});
+    }
+    return z;
+}
+
 std::string TerminDateiName(Datum d) {
     char s[32];
     std::snprintf(s, sizeof s, "%02u. %02u. %02d.dat", static_cast<unsigned>(d.day()),

@@ -4,6 +4,8 @@
 #include "Datum.h"
 #include "Satz.h"
 
+#include <vector>
+
 namespace dateistrg {
 
 struct TTermin {
@@ -39,5 +41,13 @@ int TerminTag_Anzahl(const TTerminTag& tag);
 
 // "dd. mm. yy.dat"
 std::string TerminDateiName(Datum d);
+
+// One list row of an appointment: start, end, description (Windows-1252, as stored).
+struct TerminZeile {
+    std::string Anfang, Ende, Termin;
+    bool operator==(const TerminZeile&) const = default;
+};
+// The rows of a day: one per slot up to the first empty description, at most 20.
+std::vector<TerminZeile> TerminZeilen(const TTerminTag& tag);
 
 } // namespace dateistrg

@@ -131,10 +131,10 @@ TEST(Wochenzeilen, BisZurErstenLueckeUndBreiten) {
     TTerminTag tag = Tag({Termin("a", 8, 5, 9, 0), Termin("b", 10, 0, 11, 0)});
     tag.Termine[3] = Termin("c", 12, 0, 13, 0);
     tag.Termine[4] = Termin("d", 14, 0, 15, 0);
-    EXPECT_EQ(Zeilen(tag), (std::vector<Zeile>{{"08:05 Uhr", "09:00 Uhr", "a"}, {"10:00 Uhr", "11:00 Uhr", "b"}}));
+    EXPECT_EQ(TerminZeilen(tag), (std::vector<Zeile>{{"08:05 Uhr", "09:00 Uhr", "a"}, {"10:00 Uhr", "11:00 Uhr", "b"}}));
     TTerminTag voll;
     for (int k = 0; k < 20; ++k) voll.Termine[k] = Termin("x", k, 0, k, 30);
-    EXPECT_EQ(Zeilen(voll).size(), 20u);
+    EXPECT_EQ(TerminZeilen(voll).size(), 20u);
     EXPECT_EQ(Beschreibungsbreite(0, 4), 157);
     EXPECT_EQ(Beschreibungsbreite(0, 5), 141);
     EXPECT_EQ(Beschreibungsbreite(6, 3), 157);

@@ -1,0 +1,134 @@
+#include "MonitorModell.h"
+
+namespace lunox {
+using namespace dateistrg;
+
+void Termine_Filtern(TTerminTag& tag, int h) {
+    auto& s = tag.Termine;
+    for (int k = TerminTage_Slots - 1; k >= 0; --k) {
+        const int start = s[k].Anfang_Stunde;
+        if (h <= start && start <= h + 2) continue;
+        // Remove slot k: the following filled slots move one place forward.
+        int letzter = k;
+        while (letzter + 1 < static_cast<int>(TerminTage_Slots) && !s[letzter + 1].Beschreibung.Leer()) {
+            s[letzter] = s[letzter + 1];
+            ++letzter;
+        }
+        TerminSlot_Leeren(s[letzter]);
+    }
+}
+
+namespace {
+const Spalten Termin_Spalten{{"Anfang", "Ende", "Termin"}, {60, 60, 157}, 2};
+const Spalten Geburtstag_Spalten{{"Name", "Geburtsjahr", "Alter"}, {167, 70, 40}, 0};
+} // namespace
+
+const Spalten& Spalten_Fuer(std::uint8_t modus) { return modus == Termine ? Termin_Spalten : Geburtstag_Spalten; }
+
+int Weite_Breite(std::uint8_t modus, int liste, int zeilen) {
+    const int breit = Spalten_Fuer(modus).Breite[Spalten_Fuer(modus).Weite_Spalte];
+    return zeilen >= (liste == 6 ? 4 : 5) ? breit - 16 : breit;
+}
+
+std::vector<Zeile> Terminzeilen(const TTerminTag& tag) {
+    std::vector<Zeile> z;
+    for (const auto& t : TerminZeilen(tag)) z.push_back({{t.Anfang, t.Ende, t.Termin}});
+    return z;
+}
+
+std::vector<Zeile> Geburtstagszeilen(const TGeburtstagTag& tag, Datum tag_datum, const MonitorLeser& leser) {
+    std::vector<Zeile> z;
+    for (int k = 0; k < GeburtstagTag_Anzahl(tag); ++k) {
+        const auto& g = tag.Geburtstage[k];
+        z.push_back({{g.Name.Text(), std::to_string(g.Jahr), leser.Alter_Text(g.Jahr, tag_datum)}});
+    }
+    return z;
+}
+
+TMonitorModell::TMonitorModell(MonitorLeser& leser) : leser_(leser) {
+    for (auto& t : SiebenTage_Termine) TerminTag_Leeren(t);
+}
+
+void TMonitorModell::FormCreate() {
+    Letzte_Stunde = static_cast<std::uint8_t>(leser_.Aktuelle_Stunde());
+    Letztes_Datum = leser_.Heute();
+}
+
+void TMonitorModell::SiebenTage_Laden() {
+    if (Anzeige_Modus == Termine)
+        leser_.Woche_Laden(leser_.Heute(), SiebenTage_Termine);
+    else
+        leser_.GeburtstagWoche_Laden(leser_.Heute(), SiebenTage_Geburtstage);
+}
+
+std::vector<Zeile> TMonitorModell::Zeilen(int k) const {
+    return Anzeige_Modus == Termine ? Terminzeilen(SiebenTage_Termine[k])
+                                    : Geburtstagszeilen(SiebenTage_Geburtstage[k], PlusTage(leser_.Heute(), k), leser_);
+}
+
+std::string TMonitorModell::Tagestitel(int k) const { return Tag_Text(PlusTage(leser_.Heute(), k)); }
+
+void TMonitorModell::Wache_Schritt(const std::function<void()>& erinnerung_zeigen) {
+    if (wacht_) return;
+    wacht_ = true;
+    struct Ende {
+        bool& f;
+        ~Ende() { f = false; }
+    } ende{wacht_};
+    const auto stunde = static_cast<std::uint8_t>(leser_.Aktuelle_Stunde());
+    if (stunde != Letzte_Stunde) {
+        Erinnerung_Modus = Termine;
+        Letzte_Stunde = stunde;
+        erinnerung_zeigen();
+    }
+    const Datum heute = leser_.Heute();
+    if (heute != Letztes_Datum) {
+        Erinnerung_Modus = Geburtstage;
+        Letztes_Datum = heute;
+        erinnerung_zeigen();
+    }
+}
+
+Erinnerung TMonitorModell::Erinnerung_Fuellen() {
+    const auto jetzt = leser_.Jetzt();
+    const Datum heute = DatumVon(jetzt);
+    const int h = StundeVon(jetzt);
+    Erinnerung e;
+    e.Tageszeile = Tag_Text(heute);
+    e.Layout = &Spalten_Fuer(Erinnerung_Modus);
+    if (Erinnerung_Modus == Termine) {
+        e.Titel = "Die Termine der nächsten 2 Stunden";
+        TTerminTag& tag = SiebenTage_Termine[0];
+        const std::string name = TerminDateiName(heute);
+        if (leser_.DateiVorhanden(name))
+            leser_.TerminTag_Lesen(tag, name);
+        else
+            TerminTag_Leeren(tag);
+        if (leser_.DateiFehler() != 0) TerminTag_Leeren(tag);
+        Termine_Filtern(tag, h);
+        if (tag.Termine[0].Beschreibung.Leer()) {
+            leser_.Hinweis_Melden("In den nächsten 2 Stunden haben Sie keine Termine!");
+            e.Sofort_Schliessen = true;
+        }
+        e.Zeilen = Terminzeilen(tag);
+    } else {
+        e.Titel = "Die Geburtstage von heute";
+        TGeburtstagTag& tag = SiebenTage_Geburtstage[0];
+        const std::string name = GeburtstagDateiName(heute);
+        if (leser_.DateiVorhanden(name))
+            leser_.GeburtstagTag_Lesen(name, tag);
+        else
+            GeburtstagTag_Leeren(tag);
+        if (leser_.DateiFehler() != 0) GeburtstagTag_Leeren(tag);
+        if (tag.Geburtstage[0].Name.Leer()) {
+            leser_.Hinweis_Melden("Heute sind keine Geburtstage!");
+            e.Sofort_Schliessen = true;
+        }
+        e.Zeilen = Geburtstagszeilen(tag, heute, leser_);
+    }
+    // The reminder's one list is full height: it narrows from five rows on.
+    e.Weite = Weite_Breite(Erinnerung_Modus, 0, static_cast<int>(e.Zeilen.size()));
+    return e;
+}
+
+} // namespace lunox

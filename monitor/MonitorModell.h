@@ -1,0 +1,90 @@
+#pragma once
+// The monitor without any window: the seven-day overview, the watch of hour and date, and
+// what the reminder shows.
+
+#include "MonitorLeser.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lunox {
+
+using dateistrg::Datum;
+using dateistrg::TGeburtstagTag;
+using dateistrg::TTerminTag;
+
+// Keeps the appointments whose start hour lies from h to h + 2, in their order, packed
+// from slot 0; every other slot is emptied. Nothing of the next day is looked at.
+void Termine_Filtern(TTerminTag& tag, int h);
+
+struct Zeile {
+    std::string Spalte[3]; // column 3 of an appointment and column 1 of a birthday in Windows-1252
+    bool operator==(const Zeile&) const = default;
+};
+
+struct Spalten {
+    const char* Titel[3];
+    int Breite[3];
+    int Weite_Spalte; // the column that narrows when the list fills
+};
+
+enum Modus : std::uint8_t { Termine = 0, Geburtstage = 1 };
+
+const Spalten& Spalten_Fuer(std::uint8_t modus);
+// Width of the wide column of list k (0..6) with the given rows; the seventh list is lower
+// and narrows one row earlier.
+int Weite_Breite(std::uint8_t modus, int liste, int zeilen);
+
+std::vector<Zeile> Terminzeilen(const TTerminTag& tag);
+std::vector<Zeile> Geburtstagszeilen(const TGeburtstagTag& tag, Datum tag_datum,
+                                     const dateistrg::MonitorLeser& leser);
+
+// What the reminder shows when it opens.
+struct Erinnerung {
+    std::string Titel;
+    std::string Tageszeile;
+    const Spalten* Layout = nullptr;
+    std::vector<Zeile> Zeilen;
+    int Weite = 0;
+    bool Sofort_Schliessen = false;
+};
+
+class TMonitorModell {
+public:
+    explicit TMonitorModell(dateistrg::MonitorLeser& leser);
+
+    std::array<TTerminTag, 7> SiebenTage_Termine{};
+    std::array<TGeburtstagTag, 7> SiebenTage_Geburtstage{};
+    std::uint8_t Anzeige_Modus = Termine;
+    std::uint8_t Erinnerung_Modus = Termine;
+    std::uint8_t Letzte_Stunde = 0;
+    Datum Letztes_Datum{};
+
+    // Remembers the hour and the date at program start.
+    void FormCreate();
+    // Reads the seven days of the current view anew (messages of failing files come now).
+    void SiebenTage_Laden();
+    std::vector<Zeile> Zeilen(int k) const;
+    std::string Tagestitel(int k) const;
+    void Modus_Wechseln() { Anzeige_Modus = Anzeige_Modus == Termine ? Geburtstage : Termine; }
+
+    // One watch step: a change of the hour shows the appointment reminder, then a change of
+    // the date the birthday reminder, each after the one before has closed. A step that
+    // comes while a reminder (or its message) is open does nothing, so that nothing opens
+    // twice; the change it would have seen is still there for the next step.
+    void Wache_Schritt(const std::function<void()>& erinnerung_zeigen);
+
+    // Reads today's file and the hour once and fills the reminder for Erinnerung_Modus; an
+    // empty reminder has shown its message when this returns.
+    Erinnerung Erinnerung_Fuellen();
+
+    dateistrg::MonitorLeser& Leser() { return leser_; }
+
+private:
+    dateistrg::MonitorLeser& leser_;
+    bool wacht_ = false;
+};
+
+} // namespace lunox

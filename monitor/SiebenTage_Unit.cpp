@@ -1,0 +1,109 @@
+#include "SiebenTage_Unit.h"
+#include "Anwendung.h"
+#include "ui_SiebenTage_Unit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSessionManager>
+
+Lunox_Programm::Lunox_Programm(Dienste d)
+    : dienste(d), leser({d.dateien, d.uhr, d.dialoge}), modell(leser), fenster(*this),
+      info(Programm::Lunox, d.starter, &fenster), erinnerung(modell) {}
+
+TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm& programm)
+    : ui_(std::make_unique<Ui::TSiebenTage_Fenster>()), p_(programm) {
+    ui_->setupUi(this);
+    gemeinsam::Festes_Fenster(this, true);
+    listen_ = {ui_->Tag1_ListView, ui_->Tag2_ListView, ui_->Tag3_ListView, ui_->Tag4_ListView,
+               ui_->Tag5_ListView, ui_->Tag6_ListView, ui_->Tag7_ListView};
+    for (QLabel* l : {ui_->Tag1_Label, ui_->Tag2_Label, ui_->Tag3_Label, ui_->Tag4_Label, ui_->Tag5_Label,
+                      ui_->Tag6_Label, ui_->Tag7_Label})
+        gemeinsam::Tageslabel_Einrichten(l);
+    for (QTreeWidget* l : listen_) gemeinsam::Liste_Einrichten(l);
+    for (QPushButton* b : {ui_->Info_Button, ui_->Hide_Button, ui_->Moduswechseln_Button, ui_->Ende_Button})
+        connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
+    Timer.setInterval(100);
+    connect(&Timer, &QTimer::timeout, this, &TSiebenTage_Fenster::TimerTimer);
+    FormCreate();
+}
+
+TSiebenTage_Fenster::~TSiebenTage_Fenster() = default;
+
+void TSiebenTage_Fenster::FormCreate() { p_.modell.FormCreate(); }
+
+void TSiebenTage_Fenster::showEvent(QShowEvent* e) {
+    if (!gezeigt_) {
+        gezeigt_ = true;
+        FormShow();
+    }
+    QWidget::showEvent(e);
+}
+
+void TSiebenTage_Fenster::FormShow() {
+    QLabel* labels[7] = {ui_->Tag1_Label, ui_->Tag2_Label, ui_->Tag3_Label, ui_->Tag4_Label,
+                         ui_->Tag5_Label, ui_->Tag6_Label, ui_->Tag7_Label};
+    for (int k = 0; k < 7; ++k) {
+        labels[k]->setText(QString::fromStdString(p_.modell.Tagestitel(k)));
+        labels[k]->adjustSize();
+    }
+    const bool termine = p_.modell.Anzeige_Modus == lunox::Termine;
+    setWindowTitle(termine ? QStringLiteral("Die Termine der nächsten 7 Tage")
+                           : QStringLiteral("Die Geburtstage der nächsten 7 Tage"));
+    ui_->Moduswechseln_Button->setText(termine ? QStringLiteral("&Geburtstage") : QStringLiteral("&Termine"));
+    for (QTreeWidget* l : listen_) Spalten_Zeigen(l, p_.modell.Anzeige_Modus);
+    p_.modell.SiebenTage_Laden();
+    SchreibeListen();
+}
+
+// SchreibeTerminListe and SchreibeGeburtstagListe in one: the model gives the rows of the
+// current view.
+void TSiebenTage_Fenster::SchreibeListen() {
+    const auto modus = p_.modell.Anzeige_Modus;
+    const int weit = lunox::Spalten_Fuer(modus).Weite_Spalte;
+    for (int k = 0; k < 7; ++k) {
+        Zeilen_Zeigen(listen_[k], modus, p_.modell.Zeilen(k));
+        listen_[k]->setColumnWidth(weit, lunox::Weite_Breite(modus, k, listen_[k]->topLevelItemCount()));
+    }
+}
+
+void TSiebenTage_Fenster::ButtonClick(QPushButton* b) {
+    if (b == ui_->Ende_Button) {
+        close();
+    } else if (b == ui_->Hide_Button) {
+        Timer.start();
+        hide();
+    } else if (b == ui_->Info_Button) {
+        p_.info.exec();
+    } else if (b == ui_->Moduswechseln_Button) {
+        p_.modell.Modus_Wechseln();
+        FormShow();
+    }
+}
+
+void TSiebenTage_Fenster::TimerTimer() {
+    p_.modell.Wache_Schritt([this] { p_.erinnerung.exec(); });
+}
+
+bool TSiebenTage_Fenster::Darf_Schliessen() {
+    // Hidden, the monitor ends without a question (log-off, shut-down); shown, also
+    // minimised, it asks.
+    return !isVisible() || p_.dienste.dialoge.Bestaetigen("Möchten Sie das Lunox wirklich beenden?");
+}
+
+void TSiebenTage_Fenster::closeEvent(QCloseEvent* e) {
+    if (!Darf_Schliessen()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Timer.stop();
+    QApplication::quit();
+}
+
+void TSiebenTage_Fenster::Sitzungsende(QSessionManager& sitzung) {
+    if (isVisible() && sitzung.allowsInteraction()) {
+        const bool ja = Darf_Schliessen();
+        sitzung.release();
+        if (!ja) sitzung.cancel();
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The monitor's main window (the seven-day overview) and its reminder.
+
+#include "Dienste.h"
+#include "EinTag_Unit.h"
+#include "Info_Unit.h"
+#include "MonitorModell.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QPushButton;
+class QSessionManager;
+class QTreeWidget;
+class Lunox_Programm;
+
+namespace Ui {
+class TSiebenTage_Fenster;
+}
+
+class TSiebenTage_Fenster : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSiebenTage_Fenster(Lunox_Programm& programm);
+    ~TSiebenTage_Fenster() override;
+    Ui::TSiebenTage_Fenster& Ui() { return *ui_; }
+    QTreeWidget* Liste(int k) const { return listen_[k]; }
+
+    QTimer Timer;
+
+    void FormCreate();
+    void FormShow();
+    void SchreibeListen();
+    void ButtonClick(QPushButton* sender);
+    void TimerTimer();
+    // The desktop session asks the program to end (log-off, shut-down).
+    void Sitzungsende(QSessionManager& sitzung);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool Darf_Schliessen();
+
+    std::unique_ptr<Ui::TSiebenTage_Fenster> ui_;
+    Lunox_Programm& p_;
+    std::array<QTreeWidget*, 7> listen_{};
+    bool gezeigt_ = false;
+};
+
+class Lunox_Programm {
+public:
+    explicit Lunox_Programm(Dienste d);
+
+    Dienste dienste;
+    dateistrg::MonitorLeser leser;
+    lunox::TMonitorModell modell;
+    TSiebenTage_Fenster fenster;
+    TInfo_Fenster info;
+    TEinTag_Fenster erinnerung;
+};

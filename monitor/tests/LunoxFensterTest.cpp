@@ -1,0 +1,158 @@
+#include "GeburtstagSpeicher.h"
+#include "QtTesthilfe.h"
+#include "SiebenTage_Unit.h"
+#include "TerminSpeicher.h"
+#include "TestDialoge.h"
+#include "Testhilfe.h"
+#include "ui_EinTag_Unit.h"
+#include "ui_SiebenTage_Unit.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace dateistrg;
+using namespace testhilfe;
+using plattform::lokal;
+
+namespace {
+
+class LunoxFenster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Qt_App();
+        Zeitzone("Europe/Berlin");
+    }
+    void Termine(Datum d, int anzahl, int ersteStunde = 8) {
+        TTerminTag t;
+        TerminTag_Leeren(t);
+        for (int k = 0; k < anzahl; ++k) {
+            t.Termine[k].Beschreibung.Setzen("Termin " + std::to_string(k));
+            t.Termine[k].Anfang_Stunde = static_cast<std::uint8_t>(ersteStunde + k);
+            t.Termine[k].Anfang_Minute = 5;
+            t.Termine[k].Ende_Stunde = static_cast<std::uint8_t>(ersteStunde + k);
+            t.Termine[k].Ende_Minute = 50;
+        }
+        AufzeichnenderMelder m;
+        TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(t, TerminDateiName(d));
+    }
+    void Geburtstage(Datum d, int anzahl) {
+        TGeburtstagTag g;
+        for (int k = 0; k < anzahl; ++k) {
+            g.Geburtstage[k].Name.Setzen(k == 0 ? "J\xF6rg" : "Person " + std::to_string(k));
+            g.Geburtstage[k].Jahr = 1990;
+        }
+        AufzeichnenderMelder m;
+        GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Schreiben(GeburtstagDateiName(d), g);
+    }
+    std::unique_ptr<Lunox_Programm> Starten() {
+        auto p = std::make_unique<Lunox_Programm>(Dienste{dateien, uhr, starter, dialoge});
+        Aktiv_Zeigen(&p->fenster);
+        return p;
+    }
+    static QStringList Zeile(QTreeWidget* l, int r) {
+        auto* z = l->topLevelItem(r);
+        return {z->text(0), z->text(1), z->text(2)};
+    }
+
+    TempOrdner ordner;
+    plattform::TestUhr uhr{lokal(2003, 7, 1, 13, 50)}; // a Tuesday
+    plattform::FehlerDateisystem dateien;
+    plattform::AufzeichnenderStarter starter;
+    TestDialoge dialoge;
+};
+
+TEST_F(LunoxFenster, UebersichtInBeidenModi) {
+    const Datum heute = MachDatum(2003, 7, 1);
+    Termine(heute, 4);
+    Termine(PlusTage(heute, 1), 5);
+    Termine(PlusTage(heute, 6), 4);
+    Termine(PlusTage(heute, 3), 1);
+    Geburtstage(PlusTage(heute, 1), 1);
+    Geburtstage(PlusTage(heute, 6), 4);
+    DateizeitVerschieben(TerminDateiName(PlusTage(heute, 3)), 8);
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    EXPECT_EQ(p->fenster.windowTitle(), "Die Termine der nächsten 7 Tage");
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Die Termindatei wurde geändert!"});
+    EXPECT_EQ(ui.Tag1_Label->text(), "Dienstag, 1. Juli 2003");
+    EXPECT_EQ(ui.Tag7_Label->text(), "Montag, 7. Juli 2003");
+    EXPECT_EQ(ui.Moduswechseln_Button->text(), "&Geburtstage");
+    EXPECT_EQ(Zeile(ui.Tag1_ListView, 0), (QStringList{"08:05 Uhr", "08:50 Uhr", "Termin 0"}));
+    EXPECT_EQ(ui.Tag1_ListView->columnWidth(2), 157);
+    EXPECT_EQ(ui.Tag2_ListView->columnWidth(2), 141);
+    EXPECT_EQ(ui.Tag7_ListView->columnWidth(2), 141);
+    EXPECT_EQ(ui.Tag4_ListView->topLevelItemCount(), 0);
+
+    dialoge.protokoll.clear();
+    QTest::mouseClick(ui.Moduswechseln_Button, Qt::LeftButton);
+    EXPECT_EQ(p->fenster.windowTitle(), "Die Geburtstage der nächsten 7 Tage");
+    EXPECT_EQ(ui.Moduswechseln_Button->text(), "&Termine");
+    EXPECT_EQ(ui.Tag2_ListView->headerItem()->text(0), "Name");
+    EXPECT_EQ(ui.Tag2_ListView->columnWidth(1), 70);
+    // Born 1990, birthday tomorrow: 12 today.
+    EXPECT_EQ(Zeile(ui.Tag2_ListView, 0), (QStringList{"Jörg", "1990", "12"}));
+    EXPECT_EQ(ui.Tag2_ListView->columnWidth(0), 167);
+    EXPECT_EQ(ui.Tag7_ListView->columnWidth(0), 151);
+    EXPECT_TRUE(dialoge.protokoll.empty());
+    QTest::mouseClick(ui.Moduswechseln_Button, Qt::LeftButton);
+    EXPECT_EQ(ui.Tag1_ListView->headerItem()->text(2), "Termin");
+}
+
+TEST_F(LunoxFenster, SchliessenFragtNurSolangeSichtbar) {
+    auto p = Starten();
+    dialoge.antworten = {false};
+    QTest::mouseClick(p->fenster.Ui().Ende_Button, Qt::LeftButton);
+    EXPECT_TRUE(p->fenster.isVisible());
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Möchten Sie das Lunox wirklich beenden?"});
+
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    EXPECT_FALSE(p->fenster.isVisible());
+    EXPECT_TRUE(p->fenster.Timer.isActive());
+    EXPECT_EQ(p->fenster.Timer.interval(), 100);
+    p->fenster.close(); // e.g. the session ends: no question
+    EXPECT_EQ(dialoge.protokoll.size(), 1u);
+    EXPECT_FALSE(p->fenster.Timer.isActive());
+}
+
+TEST_F(LunoxFenster, ErinnerungMitZeilenUndLeereSchliesstSichSelbst) {
+    Termine(MachDatum(2003, 7, 1), 6, 13); // 13:05 .. 18:05
+    auto p = Starten();
+    uhr.stellen(lokal(2003, 7, 1, 14, 10)); // the hour changed while the overview was shown
+    bool gesehen = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        QTest::qWait(20);
+        auto& e = p->erinnerung.Ui();
+        EXPECT_EQ(w, &p->erinnerung);
+        EXPECT_EQ(p->erinnerung.windowTitle(), "Die Termine der nächsten 2 Stunden");
+        EXPECT_EQ(e.Tag1_ListView->topLevelItemCount(), 3);
+        EXPECT_EQ(Zeile(e.Tag1_ListView, 0)[0], "14:05 Uhr");
+        EXPECT_EQ(e.Tag1_ListView->columnWidth(2), 157);
+        gesehen = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gesehen; }, 3000));
+    EXPECT_TRUE(gesehen);
+    QTest::qWait(50);
+    EXPECT_FALSE(p->erinnerung.isVisible());
+
+    // An hour later nothing starts: the message, then no reminder stays.
+    dialoge.protokoll.clear();
+    uhr.stellen(lokal(2003, 7, 1, 19, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialoge.protokoll.empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->erinnerung.isVisible(); }, 3000));
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"In den nächsten 2 Stunden haben Sie keine Termine!"});
+    EXPECT_FALSE(p->erinnerung.isVisible());
+    EXPECT_FALSE(p->fenster.isVisible());
+    EXPECT_TRUE(p->fenster.Timer.isActive());
+}
+
+TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {
+    auto p = Starten();
+    uhr.stellen(lokal(2003, 7, 2, 10, 0));
+    QTest::qWait(350);
+    EXPECT_FALSE(p->erinnerung.isVisible());
+    EXPECT_TRUE(dialoge.protokoll.empty());
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "Wecker.h"
+#include "Zeitlesen.h"
+
+namespace rozova {
+using namespace std::chrono;
+
+const Aktionsdaten& Aktion_Fuer(int index) {
+    static const Aktionsdaten tabelle[3] = {
+        {1, 344, "Der Computer wird", "heruntergefahren...", "Der Computer konnte nicht heruntergefahren werden!"},
+        {2, 320, "Der Computer wird", "neu gestartet...", "Der Computer konnte nicht neu gestartet werden!"},
+        {3, 312, "Der Benutzer wird", "abgemeldet...", "Das System konnte Sie nicht abmelden!"},
+    };
+    return tabelle[index - 1];
+}
+
+Scharf Weckzeit_Berechnen(const std::string& feldtext, int aktion, Zeitpunkt jetzt) {
+    const auto zeit = gemeinsam::Zeit_Lesen(feldtext);
+    if (zeit.Stunde > 23) return {std::nullopt, "Der Wert für die Stunde muss zwischen 0 und 23 liegen!"};
+    if (zeit.Minute > 59) return {std::nullopt, "Der Wert für die Minute muss zwischen 0 und 59 liegen!"};
+    Zeitpunkt weck = floor<days>(jetzt) + hours{zeit.Stunde} + minutes{zeit.Minute};
+    if (aktion != 0) weck -= seconds{10};
+    if (jetzt > weck) weck += days{1};
+    return {weck, {}};
+}
+
+void TCountdown::SetAktion(std::uint8_t aktion, int breite, const std::string& anfang, const std::string& ende) {
+    Breite = breite;
+    Button_Links = (breite - Button_Breite) / 2;
+    Text_Anfang = anfang;
+    Text_Ende = ende;
+    Aktion = aktion;
+    Restsekunden = 9;
+    Angefordert = false;
+    Status = Text_Anfang + " in 10 Sekunden " + Text_Ende;
+}
+
+bool TCountdown::TimerTimer() {
+    if (Restsekunden >= 2) {
+        Status = Text_Anfang + " in " + std::to_string(Restsekunden) + " Sekunden " + Text_Ende;
+        --Restsekunden;
+        return false;
+    }
+    if (Restsekunden == 1) {
+        Status = Text_Anfang + " in 1 Sekunde " + Text_Ende;
+        Restsekunden = 0;
+        return false;
+    }
+    Status = Text_Anfang + " " + Text_Ende;
+    return true;
+}
+
+std::optional<std::string> TCountdown::StartAktion(plattform::Systemaktionen& system) {
+    if (Angefordert) return std::nullopt; // one request, whatever ticks follow
+    Angefordert = true;
+    if (system.anfordern(static_cast<plattform::Systemaktion>(Aktion))) return std::nullopt;
+    return std::string(Aktion_Fuer(Aktion).Fehlermeldung);
+}
+
+} // namespace rozova

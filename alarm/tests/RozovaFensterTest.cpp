@@ -1,0 +1,113 @@
+#include "QtTesthilfe.h"
+#include "Rozova_Unit.h"
+#include "TestDialoge.h"
+#include "TestPlattform.h"
+#include "ui_Rozova_Unit.h"
+#include "ui_Status_Unit.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace testhilfe;
+using plattform::lokal;
+
+namespace {
+
+class RozovaFenster : public ::testing::Test {
+protected:
+    void SetUp() override { Qt_App(); }
+    std::unique_ptr<Rozova_Programm> Starten() {
+        auto p = std::make_unique<Rozova_Programm>(Dienste{plattform::systemDateisystem(), uhr, starter, dialoge},
+                                                   system);
+        Aktiv_Zeigen(&p->fenster);
+        return p;
+    }
+
+    plattform::TestUhr uhr{lokal(2003, 7, 1, 7, 0, 30)};
+    plattform::AufzeichnenderStarter starter;
+    plattform::FakeSystemaktionen system;
+    TestDialoge dialoge;
+};
+
+TEST_F(RozovaFenster, MeldungNachDemWeckzeitpunktDannEnde) {
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    EXPECT_EQ(ui.Aktion_ComboBox->currentText(), "Meldung anzeigen");
+    EXPECT_EQ(ui.Weckzeit_MaskEdit->Text(), "  :   Uhr");
+    QSignalSpy beendet(&p->fenster, &TRozova_Fenster::Beendet);
+
+    ui.Weckzeit_MaskEdit->setCursorPosition(0);
+    QTest::keyClicks(ui.Weckzeit_MaskEdit, "2575");
+    QTest::keyClick(ui.Weckzeit_MaskEdit, Qt::Key_Return); // the default button
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Der Wert für die Stunde muss zwischen 0 und 23 liegen!"});
+    EXPECT_TRUE(p->fenster.isVisible());
+    EXPECT_FALSE(p->fenster.Timer.isActive());
+
+    ui.Weckzeit_MaskEdit->Text_Setzen("07:01");
+    Zugriffstaste(&p->fenster, Qt::Key_S);
+    EXPECT_FALSE(p->fenster.isVisible());
+    EXPECT_TRUE(p->fenster.Timer.isActive());
+    QTest::qWait(20);
+    EXPECT_EQ(dialoge.protokoll.size(), 1u);
+    uhr.stellen(lokal(2003, 7, 1, 7, 1, 0, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beendet.count() > 0; }, 2000));
+    EXPECT_EQ(dialoge.texte().back(), "Die Zeit ist abgelaufen!");
+    EXPECT_FALSE(p->fenster.Timer.isActive());
+    EXPECT_TRUE(system.anforderungen.empty());
+}
+
+TEST_F(RozovaFenster, NeustartZaehltHerunterUndFordertGenauEinmalAn) {
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    ui.Aktion_ComboBox->setCurrentIndex(2);
+    ui.Weckzeit_MaskEdit->Text_Setzen("07:00"); // already passed: tomorrow 06:59:50
+    QTest::mouseClick(ui.Start_Button, Qt::LeftButton);
+    ASSERT_TRUE(p->fenster.Weckzeitpunkt.has_value());
+    EXPECT_EQ(*p->fenster.Weckzeitpunkt, lokal(2003, 7, 2, 6, 59, 50));
+
+    p->status.Timer.setInterval(10); // the test's seconds are short
+    std::vector<QString> zeilen;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        EXPECT_EQ(w, &p->status);
+        EXPECT_EQ(p->status.windowTitle(), "Bitte warten...");
+        EXPECT_EQ(p->status.width(), 320);
+        EXPECT_EQ(p->status.Ui().Abbrechen_Button->x(), 122);
+        zeilen.push_back(p->status.Ui().Status_Label->text());
+        QObject::connect(&p->status.Timer, &QTimer::timeout, [&] { zeilen.push_back(p->status.Ui().Status_Label->text()); });
+    });
+    QSignalSpy beendet(&p->fenster, &TRozova_Fenster::Beendet);
+    uhr.stellen(lokal(2003, 7, 2, 6, 59, 51));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beendet.count() > 0; }, 5000));
+    EXPECT_EQ(system.anforderungen, std::vector<plattform::Systemaktion>{plattform::Systemaktion::Neustarten});
+    ASSERT_GE(zeilen.size(), 3u);
+    EXPECT_EQ(zeilen.front(), "Der Computer wird in 10 Sekunden neu gestartet...");
+    EXPECT_EQ(zeilen.back(), "Der Computer wird neu gestartet...");
+    EXPECT_TRUE(dialoge.protokoll.empty());
+}
+
+TEST_F(RozovaFenster, EscapeBrichtAuchInDerLetztenSekundeAb) {
+    auto p = Starten();
+    p->status.Timer.setInterval(10);
+    Im_Naechsten_Modal([&](QWidget* w) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->status.Countdown.Restsekunden == 0; }, 2000));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    p->status.SetAktion(1, 344, "Der Computer wird", "heruntergefahren...");
+    EXPECT_EQ(p->status.Ui().Abbrechen_Button->x(), 134);
+    p->status.exec();
+    QTest::qWait(50);
+    EXPECT_TRUE(system.anforderungen.empty());
+    EXPECT_FALSE(p->status.Timer.isActive());
+}
+
+TEST_F(RozovaFenster, AbgelehnteAnfrageZeigtIhreMeldung) {
+    system.antwort = false;
+    auto p = Starten();
+    p->status.Timer.setInterval(1);
+    p->status.SetAktion(3, 312, "Der Benutzer wird", "abgemeldet...");
+    p->status.exec();
+    EXPECT_EQ(system.anforderungen, std::vector<plattform::Systemaktion>{plattform::Systemaktion::Abmelden});
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Das System konnte Sie nicht abmelden!"});
+}
+
+} // namespace

@@ -141,8 +141,9 @@ GeheZu_Ergebnis GeheZu_Datum(int tag, int monat, const std::string& jahrText, in
         return {Wochenanfang(MachDatum(*jahr, monat, tag)), {}};
     char tt[16];
     std::snprintf(tt, sizeof tt, "%02d", tag);
-    return {std::nullopt, "'" + std::string(tt) + "." + std::to_string(monat) + "." + jahrText +
-                              "' ist kein gültiges Datum"};
+    std::string fehler = "'%s' ist kein gültiges Datum";
+    fehler.replace(fehler.find("%s"), 2, tt + ("." + std::to_string(monat)) + "." + jahrText);
+    return {std::nullopt, fehler};
 }
 
 } // namespace planer

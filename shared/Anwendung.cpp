@@ -23,7 +23,7 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
         QApplication::installTranslator(qt);
     // The layout's pixel sizes were made for a narrow sans serif at 11 pixels.
     QFont schrift = QApplication::font();
-    schrift.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+    schrift.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                          QStringLiteral("DejaVu Sans Condensed")});
     schrift.setPixelSize(11);
     QApplication::setFont(schrift);

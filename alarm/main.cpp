@@ -1,5 +1,11 @@
 #include "Anwendung.h"
+#ifdef _WIN32
+#include "WindowsSystemaktionen.h"
+using Systemaktionen_Echt = WindowsSystemaktionen;
+#else
 #include "LogindSystemaktionen.h"
+using Systemaktionen_Echt = LogindSystemaktionen;
+#endif
 #include "Rozova_Unit.h"
 
 #include <QApplication>
@@ -10,12 +16,13 @@ int main(int argc, char** argv) {
     // Armed, the program has no window at all; it ends when its window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     gemeinsam::QtDialoge dialoge;
-    LogindSystemaktionen system;
+    Systemaktionen_Echt system;
     Rozova_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
                               dialoge},
                              system);
     QObject::connect(&programm.fenster, &TRozova_Fenster::Beendet, &app, &QApplication::quit);
     gemeinsam::Zentrieren(&programm.fenster);
     programm.fenster.show();
+    plattform::Starter_Besitzer(reinterpret_cast<void*>(programm.fenster.winId()));
     return app.exec();
 }

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
                                dialoge});
     gemeinsam::Zentrieren(&programm.fenster);
     programm.fenster.show();
+    plattform::Starter_Besitzer(reinterpret_cast<void*>(programm.fenster.winId()));
     return app.exec();
 }

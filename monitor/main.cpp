@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
                      [&](QSessionManager& s) { programm.fenster.Sitzungsende(s); });
     gemeinsam::Zentrieren(&programm.fenster);
     programm.fenster.show();
+    plattform::Starter_Besitzer(reinterpret_cast<void*>(programm.fenster.winId()));
     return app.exec();
 }

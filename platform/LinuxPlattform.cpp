@@ -2,15 +2,12 @@
 #include "Plattform.h"
 
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <vector>
 
 namespace plattform {
 namespace {
@@ -136,48 +133,6 @@ public:
     }
 };
 
-bool istLink(const std::string& datei) {
-    return datei.rfind("http://", 0) == 0 || datei.rfind("mailto:", 0) == 0;
-}
-
-// Starts argv detached: a grandchild in a session of its own, so that nothing waits for
-// it and no zombie stays behind.
-void losgeloestStarten(std::vector<std::string> argumente, const std::string& ordner) {
-    std::vector<char*> argv;
-    for (auto& a : argumente) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t kind = ::fork();
-    if (kind < 0) return;
-    if (kind == 0) {
-        ::setsid();
-        if (::fork() != 0) ::_exit(0);
-        if (!ordner.empty() && ::chdir(ordner.c_str()) != 0) ::_exit(127);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
-class LinuxStarter final : public Starter {
-public:
-    void starten(const std::string& datei, const std::string& parameter, const std::string& ordner) override {
-        (void)parameter; // nothing in the suite passes any; never handed to a shell
-        if (istLink(datei)) {
-            // xdg-open hands the link to the desktop's browser or mail program.
-            losgeloestStarten({"xdg-open", datei}, ordner);
-            return;
-        }
-        // Only a program file of the working folder: no path, no option-like name.
-        if (datei.empty() || datei.find('/') != std::string::npos || datei[0] == '-') return;
-        const std::string pfad = "./" + datei;
-        struct stat st{};
-        if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-        losgeloestStarten({pfad}, ordner);
-    }
-};
-
 } // namespace
 
 Uhr& systemUhr() {
@@ -188,11 +143,6 @@ Uhr& systemUhr() {
 Dateisystem& systemDateisystem() {
     static LinuxDateisystem ds;
     return ds;
-}
-
-Starter& systemStarter() {
-    static LinuxStarter s;
-    return s;
 }
 
 } // namespace plattform

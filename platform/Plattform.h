@@ -72,6 +72,10 @@ public:
 // The real implementations of this platform.
 Uhr& systemUhr();
 Dateisystem& systemDateisystem();
+// In the library plattform_starter, which only the programs link.
 Starter& systemStarter();
+// The window that owns whatever the shell shows for a start (a native window handle; only
+// Windows uses it).
+void Starter_Besitzer(void* fenster);
 
 } // namespace plattform

@@ -2,12 +2,19 @@
 # Sets up a fresh Debian 12 machine, builds the suite and either starts Wochora in its
 # working folder or runs every test.
 #   scripts/wochora.sh start   build and start Wochora.exe beside Festora.exe, Lunox.exe, Rozova.exe
-#   scripts/wochora.sh test    build and run every test (headless)
+#   scripts/wochora.sh test    build and run every test (headless): on Linux, then the
+#                              Windows build of store and logic under wine
+#   scripts/wochora.sh windows-test   only the Windows side
 set -euo pipefail
 cd "$(dirname "$0")/.."
+auftrag="${1:-}"
 
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-        libgl1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2)
+        libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2)
+windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps)
+case "$auftrag" in
+  test | windows-test) pakete+=("${windows_pakete[@]}") ;;
+esac
 fehlend=()
 for p in "${pakete[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$p")
@@ -19,21 +26,36 @@ if [ ${#fehlend[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${als_root[@]}" apt-get install -y -qq --no-install-recommends "${fehlend[@]}"
 fi
 
+windows_tests() {
+  # Store, platform layer and the programs' plain logic, cross-built with mingw-w64 and run
+  # under wine with a time zone that has both daylight-saving seasons.
+  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DWOCHORA_GUI=OFF -DWOCHORA_BENCH=OFF -DWOCHORA_GTEST_QUELLE=/usr/src/googletest \
+    "-DWOCHORA_TEST_UMGEBUNG=TZ=CET-1CEST,M3.5.0,M10.5.0/3" >/dev/null
+  cmake --build build-win
+  (cd build-win && ctest --output-on-failure </dev/null)
+}
+
+if [ "$auftrag" = windows-test ]; then
+  windows_tests
+  exit
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 
-case "${1:-}" in
+case "$auftrag" in
   start)
     # The built programs lie together in build/bin, which is Wochora's working folder.
     cd build/bin
     exec ./Wochora.exe
     ;;
   test)
-    cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+    windows_tests
     ;;
   *)
-    echo "Aufruf: $0 start|test" >&2
+    echo "Aufruf: $0 start|test|windows-test" >&2
     exit 2
     ;;
 esac

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using namespace dateistrg;
 using namespace testhilfe;
@@ -66,15 +65,10 @@ TEST_F(TerminSpeicherTest, ZuKurzeDateiUndLaengereDatei) {
 
     TTerminTag vorher = Tag_Mit({"unverändert"});
     TTerminTag tag = vorher;
-    {
-        auto kurz = bytes;
-        kurz.pop_back();
-        DateiSchreiben("kurz.dat", kurz);
-        struct stat st{};
-        ::stat(name.c_str(), &st);
-        const timespec z[2] = {{0, UTIME_OMIT}, st.st_mtim};
-        ::utimensat(AT_FDCWD, "kurz.dat", z, 0);
-    }
+    auto kurz = bytes;
+    kurz.pop_back();
+    DateiSchreiben("kurz.dat", kurz);
+    DateizeitUebernehmen(name, "kurz.dat");
     speicher.TerminTag_Lesen(tag, "kurz.dat");
     EXPECT_EQ(speicher.DateiFehler(), 4);
     EXPECT_EQ(melder.texte(), std::vector<std::string>{"Die Termindatei konnte nicht gelesen werden!"});
@@ -83,15 +77,10 @@ TEST_F(TerminSpeicherTest, ZuKurzeDateiUndLaengereDatei) {
 
     // Bytes behind the record are ignored when the time matches the stamp.
     melder.meldungen.clear();
-    {
-        struct stat st{};
-        ::stat(name.c_str(), &st);
-        bytes.insert(bytes.end(), {1, 2, 3});
-        DateiSchreiben(name, bytes);
-        const timespec z[2] = {{0, UTIME_OMIT}, st.st_mtim};
-        ::utimensat(AT_FDCWD, name.c_str(), z, 0);
-    }
-    speicher.TerminTag_Lesen(tag, name);
+    bytes.insert(bytes.end(), {1, 2, 3});
+    DateiSchreiben("lang.dat", bytes);
+    DateizeitUebernehmen(name, "lang.dat");
+    speicher.TerminTag_Lesen(tag, "lang.dat");
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_EQ(tag.Termine, Tag_Mit({"A"}).Termine);
 }
@@ -145,12 +134,14 @@ TEST_F(TerminSpeicherTest, UhrNach2099GibtStempelNullUndMeldetDieZeit) {
 }
 
 TEST_F(TerminSpeicherTest, SonderdateiBlockiertNichtUndWirdAlsNichtOeffenbarGemeldet) {
+    TTerminTag t = Tag_Mit({"x"});
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
     EXPECT_FALSE(speicher.DateiVorhanden(name));
-    TTerminTag t = Tag_Mit({"x"});
     speicher.TerminTag_Lesen(t, name);
     EXPECT_EQ(speicher.DateiFehler(), 2);
     EXPECT_EQ(t.Termine[0].Beschreibung.Text(), "x");
+#endif
     std::filesystem::create_directory("ordner.dat");
     speicher.TerminTag_Lesen(t, "ordner.dat");
     EXPECT_EQ(speicher.DateiFehler(), 2);
@@ -255,6 +246,38 @@ TEST_F(TerminSpeicherTest, BeideSommerzeitJahreszeitenUndDieDoppelteStunde) {
         EXPECT_EQ(speicher.DateiFehler(), 0) << j;
     }
     EXPECT_TRUE(melder.meldungen.empty());
+}
+
+// The monitor may hold a day file open while the planner saves it. Linux replaces the
+// file under the open handle; Windows refuses while the handle stays open, and the save
+// then reports it and leaves the old record whole.
+TEST_F(TerminSpeicherTest, SpeichernWaehrendEinAndererDieDateiOffenHat) {
+    speicher.TerminTag_Schreiben(Tag_Mit({"alt"}), name);
+    const auto fremd = dateien.oeffnen(name);
+    ASSERT_TRUE(fremd.has_value());
+    uhr.vorstellen(std::chrono::seconds(4));
+    speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
+    const bool ersetzt = speicher.DateiFehler() == 0;
+    if (!ersetzt) {
+        EXPECT_EQ(speicher.DateiFehler(), code::Erstellen);
+    }
+    // The other handle still reads a whole record, the old one.
+    TerminTag_Bytes alt{};
+    EXPECT_TRUE(dateien.lesen(*fremd, alt.data(), alt.size()));
+    EXPECT_EQ(Dekodieren_TerminTag(alt).Termine[0].Beschreibung.Text(), "alt");
+    EXPECT_TRUE(dateien.schliessen(*fremd));
+
+    TTerminTag t;
+    speicher.TerminTag_Lesen(t, name);
+    EXPECT_EQ(speicher.DateiFehler(), 0);
+    EXPECT_EQ(t.Termine[0].Beschreibung.Text(), ersetzt ? "neu" : "alt");
+    EXPECT_FALSE(std::filesystem::exists(TempName(name)));
+    // Once the other handle is closed, the save goes through.
+    speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
+    EXPECT_EQ(speicher.DateiFehler(), 0);
+#ifndef _WIN32
+    EXPECT_TRUE(ersetzt);
+#endif
 }
 
 } // namespace

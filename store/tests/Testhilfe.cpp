@@ -2,26 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utime.h>
+#include <random>
 
 namespace testhilfe {
 namespace fs = std::filesystem;
 
 TempOrdner::TempOrdner() {
     vorher_ = fs::current_path().string();
-    std::string muster = (fs::temp_directory_path() / "wochora-test-XXXXXX").string();
-    char* p = ::mkdtemp(muster.data());
-    if (!p) throw std::runtime_error("mkdtemp");
-    pfad_ = p;
+    std::random_device zufall;
+    for (;;) {
+        const fs::path p = fs::temp_directory_path() / ("wochora-test-" + std::to_string(zufall()));
+        if (fs::create_directory(p)) {
+            pfad_ = p.string();
+            break;
+        }
+    }
     fs::current_path(pfad_);
 }
 
@@ -38,8 +39,13 @@ std::vector<std::string> AufzeichnenderMelder::texte() const {
 }
 
 void Zeitzone(const char* tz) {
+#ifdef _WIN32
+    // Windows takes its zone from the system (the test run sets TZ for the emulator).
+    (void)tz;
+#else
     ::setenv("TZ", tz, 1);
     ::tzset();
+#endif
 }
 
 std::vector<unsigned char> DateiBytes(const std::string& name) {
@@ -53,10 +59,11 @@ void DateiSchreiben(const std::string& name, const std::vector<unsigned char>& b
 }
 
 void DateizeitVerschieben(const std::string& name, int sekunden) {
-    struct stat st{};
-    ASSERT_EQ(::stat(name.c_str(), &st), 0);
-    const timespec zeiten[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec + sekunden, st.st_mtim.tv_nsec}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), zeiten, 0), 0);
+    fs::last_write_time(name, fs::last_write_time(name) + std::chrono::seconds(sekunden));
+}
+
+void DateizeitUebernehmen(const std::string& von, const std::string& nach) {
+    fs::last_write_time(nach, fs::last_write_time(von));
 }
 
 } // namespace testhilfe

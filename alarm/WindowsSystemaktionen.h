@@ -1,0 +1,10 @@
+#pragma once
+// Shut-down, restart and log-off through ExitWindowsEx, after enabling the shutdown
+// privilege on the NT family. Linked into Rozova.exe only.
+
+#include "Plattform.h"
+
+class WindowsSystemaktionen final : public plattform::Systemaktionen {
+public:
+    bool anfordern(plattform::Systemaktion aktion) override;
+};

@@ -1,0 +1,140 @@
+// The platform layer on Windows: files, their times and the clock.
+#include "Plattform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace plattform {
+namespace {
+
+using namespace std::chrono;
+
+Zeitpunkt AusSystemzeit(const SYSTEMTIME& s) {
+    return time_point_cast<milliseconds>(sys_days{year{s.wYear} / month{s.wMonth} / day{s.wDay}}) + hours{s.wHour} +
+           minutes{s.wMinute} + seconds{s.wSecond} + milliseconds{s.wMilliseconds};
+}
+
+bool NachSystemzeit(Zeitpunkt t, SYSTEMTIME& s) {
+    const auto tag = floor<days>(t);
+    const year_month_day ymd{tag};
+    const hh_mm_ss<milliseconds> hms{t - tag};
+    if (!ymd.ok() || static_cast<int>(ymd.year()) < 1601 || static_cast<int>(ymd.year()) > 30827) return false;
+    s = {};
+    s.wYear = static_cast<WORD>(static_cast<int>(ymd.year()));
+    s.wMonth = static_cast<WORD>(static_cast<unsigned>(ymd.month()));
+    s.wDay = static_cast<WORD>(static_cast<unsigned>(ymd.day()));
+    s.wDayOfWeek = static_cast<WORD>(weekday{tag}.c_encoding());
+    s.wHour = static_cast<WORD>(hms.hours().count());
+    s.wMinute = static_cast<WORD>(hms.minutes().count());
+    s.wSecond = static_cast<WORD>(hms.seconds().count());
+    s.wMilliseconds = static_cast<WORD>(hms.subseconds().count());
+    return true;
+}
+
+HANDLE H(DateiHandle h) { return reinterpret_cast<HANDLE>(h); }
+
+std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art) {
+    // Others may read and write the file meanwhile; nothing is locked. Sharing deletion
+    // too lets a save replace the day file while the monitor has it open.
+    const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, art, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    // Only a file on a disk is a day file: no device, pipe or console.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return std::nullopt;
+    }
+    return reinterpret_cast<DateiHandle>(h);
+}
+
+class WindowsUhr final : public Uhr {
+public:
+    Zeitpunkt jetzt() const override {
+        SYSTEMTIME s;
+        GetLocalTime(&s);
+        return AusSystemzeit(s);
+    }
+};
+
+class WindowsDateisystem final : public Dateisystem {
+public:
+    bool istDatei(const std::string& name) override {
+        const DWORD a = GetFileAttributesA(name.c_str());
+        return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    }
+    std::optional<DateiHandle> oeffnen(const std::string& name) override { return Oeffnen(name, OPEN_EXISTING); }
+    std::optional<DateiHandle> erstellen(const std::string& name) override { return Oeffnen(name, CREATE_ALWAYS); }
+
+    bool lesen(DateiHandle h, void* puffer, std::size_t n) override {
+        auto* p = static_cast<char*>(puffer);
+        while (n > 0) {
+            DWORD gelesen = 0;
+            const DWORD stueck = n > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n);
+            if (!ReadFile(H(h), p, stueck, &gelesen, nullptr) || gelesen == 0) return false;
+            p += gelesen;
+            n -= gelesen;
+        }
+        return true;
+    }
+
+    bool schreiben(DateiHandle h, const void* daten, std::size_t n) override {
+        const auto* p = static_cast<const char*>(daten);
+        while (n > 0) {
+            DWORD geschrieben = 0;
+            const DWORD stueck = n > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n);
+            if (!WriteFile(H(h), p, stueck, &geschrieben, nullptr) || geschrieben == 0) return false;
+            p += geschrieben;
+            n -= geschrieben;
+        }
+        return true;
+    }
+
+    bool flush(DateiHandle h) override { return FlushFileBuffers(H(h)) != 0; }
+    bool schliessen(DateiHandle h) override { return CloseHandle(H(h)) != 0; }
+    bool loeschen(const std::string& name) override { return DeleteFileA(name.c_str()) != 0; }
+
+    bool umbenennen(const std::string& von, const std::string& ziel) override {
+        // Windows will not replace a file that another process has open. The monitor holds
+        // a day file only for the moment of one read, so a few short retries get past it.
+        for (int versuch = 0;; ++versuch) {
+            if (MoveFileExA(von.c_str(), ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+            const DWORD fehler = GetLastError();
+            if (versuch == 20 || (fehler != ERROR_SHARING_VIOLATION && fehler != ERROR_ACCESS_DENIED)) return false;
+            Sleep(10);
+        }
+    }
+
+    // The rules of the file's own date, not today's: FileTimeToLocalFileTime would apply
+    // today's offset and make a file saved in the other season fail its stamp check.
+    std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
+        FILETIME ft;
+        SYSTEMTIME utc, lokal;
+        if (!GetFileTime(H(h), nullptr, nullptr, &ft) || !FileTimeToSystemTime(&ft, &utc) ||
+            !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &lokal))
+            return std::nullopt;
+        return AusSystemzeit(lokal);
+    }
+
+    bool zeitSetzen(DateiHandle h, Zeitpunkt t) override {
+        SYSTEMTIME lokal, utc;
+        FILETIME ft;
+        return NachSystemzeit(t, lokal) && TzSpecificLocalTimeToSystemTime(nullptr, &lokal, &utc) &&
+               SystemTimeToFileTime(&utc, &ft) && SetFileTime(H(h), nullptr, nullptr, &ft);
+    }
+};
+
+} // namespace
+
+Uhr& systemUhr() {
+    static WindowsUhr uhr;
+    return uhr;
+}
+
+Dateisystem& systemDateisystem() {
+    static WindowsDateisystem ds;
+    return ds;
+}
+
+} // namespace plattform

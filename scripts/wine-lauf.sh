@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs one Windows program under wine for CTest. Wine's server and helper processes outlive
+# the program; started here with their output sent elsewhere, they keep no pipe of CTest's
+# open, so CTest does not wait for them.
+set -euo pipefail
+export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/wochora-wine-$(id -u)}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export DISPLAY=
+if ! pgrep -u "$(id -u)" -x wineserver >/dev/null 2>&1 && ! pgrep -u "$(id -u)" -x wineserver64 >/dev/null 2>&1; then
+  # Keeps the server, and with it the prefix's services, up between the test programs.
+  wineserver -p 30 </dev/null >/dev/null 2>&1 || true
+  wineboot </dev/null >/dev/null 2>&1 || true
+fi
+exec wine "$@"

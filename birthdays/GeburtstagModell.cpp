@@ -1,4 +1,5 @@
 #include "GeburtstagModell.h"
+#include "Sortieren.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,37 +16,15 @@ bool Kleiner(const TGeburtstag& a, const TGeburtstag& b) {
     return a.Name.Groesse() < b.Name.Groesse();
 }
 
-namespace {
-void Sortieren(TGeburtstagTag& tag, int lo, int hi) {
-    auto& s = tag.Geburtstage;
-    const TGeburtstag pivot = s[(lo + hi) / 2];
-    int i = lo, j = hi;
-    do {
-        while (Kleiner(s[i], pivot)) ++i;
-        while (Kleiner(pivot, s[j])) --j;
-        if (i <= j) {
-            std::swap(s[i], s[j]);
-            ++i;
-            --j;
-        }
-    } while (i <= j);
-    if (lo < j) Sortieren(tag, lo, j);
-    if (i < hi) Sortieren(tag, i, hi);
-}
-} // namespace
-
-void Geburtstage_Sortieren(TGeburtstagTag& tag) { Sortieren(tag, 0, Max_Geburtstage - 1); }
+void Geburtstage_Sortieren(TGeburtstagTag& tag) { Slots_Sortieren(tag.Geburtstage, Kleiner); }
 
 TGeburtstagModell::TGeburtstagModell(GeburtstagSpeicher& speicher) : speicher_(speicher) {}
 
 void TGeburtstagModell::Tag_Laden(int tag, int monat) {
-    const std::string name = GeburtstagDateiName(tag, monat);
-    if (speicher_.DateiVorhanden(name)) {
-        speicher_.GeburtstagTag_Lesen(name, Aktueller_Tag);
-        if (speicher_.DateiFehler() != 0) GeburtstagTag_Leeren(Aktueller_Tag);
-    } else {
-        GeburtstagTag_Leeren(Aktueller_Tag);
-    }
+    dateistrg::Tag_Laden(
+        speicher_, GeburtstagDateiName(tag, monat), Aktueller_Tag,
+        [this](TGeburtstagTag& t, const std::string& n) { speicher_.GeburtstagTag_Lesen(n, t); },
+        GeburtstagTag_Leeren);
 }
 
 std::vector<std::string> TGeburtstagModell::Namen() const {

@@ -99,12 +99,9 @@ Erinnerung TMonitorModell::Erinnerung_Fuellen() {
     if (Erinnerung_Modus == Termine) {
         e.Titel = "Die Termine der nächsten 2 Stunden";
         TTerminTag& tag = SiebenTage_Termine[0];
-        const std::string name = TerminDateiName(heute);
-        if (leser_.DateiVorhanden(name))
-            leser_.TerminTag_Lesen(tag, name);
-        else
-            TerminTag_Leeren(tag);
-        if (leser_.DateiFehler() != 0) TerminTag_Leeren(tag);
+        Tag_Laden(
+            leser_, TerminDateiName(heute), tag,
+            [this](TTerminTag& t, const std::string& n) { leser_.TerminTag_Lesen(t, n); }, TerminTag_Leeren);
         Termine_Filtern(tag, h);
         if (tag.Termine[0].Beschreibung.Leer()) {
             leser_.Hinweis_Melden("In den nächsten 2 Stunden haben Sie keine Termine!");
@@ -114,12 +111,10 @@ Erinnerung TMonitorModell::Erinnerung_Fuellen() {
     } else {
         e.Titel = "Die Geburtstage von heute";
         TGeburtstagTag& tag = SiebenTage_Geburtstage[0];
-        const std::string name = GeburtstagDateiName(heute);
-        if (leser_.DateiVorhanden(name))
-            leser_.GeburtstagTag_Lesen(name, tag);
-        else
-            GeburtstagTag_Leeren(tag);
-        if (leser_.DateiFehler() != 0) GeburtstagTag_Leeren(tag);
+        Tag_Laden(
+            leser_, GeburtstagDateiName(heute), tag,
+            [this](TGeburtstagTag& t, const std::string& n) { leser_.GeburtstagTag_Lesen(n, t); },
+            GeburtstagTag_Leeren);
         if (tag.Geburtstage[0].Name.Leer()) {
             leser_.Hinweis_Melden("Heute sind keine Geburtstage!");
             e.Sofort_Schliessen = true;

@@ -1,4 +1,5 @@
 #include "WochenModell.h"
+#include "Sortieren.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,27 +7,12 @@
 namespace planer {
 using namespace dateistrg;
 
-namespace {
-int Schluessel(const TTermin& t) { return Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute); }
-
-void Sortieren(TTerminTag& tag, int lo, int hi) {
-    int i = lo, j = hi;
-    const int p = Schluessel(tag.Termine[(lo + hi) / 2]);
-    do {
-        while (Schluessel(tag.Termine[i]) < p) ++i;
-        while (Schluessel(tag.Termine[j]) > p) --j;
-        if (i <= j) {
-            std::swap(tag.Termine[i], tag.Termine[j]);
-            ++i;
-            --j;
-        }
-    } while (i <= j);
-    if (lo < j) Sortieren(tag, lo, j);
-    if (i < hi) Sortieren(tag, i, hi);
+void Termine_Sortieren(TTerminTag& tag) {
+    // By start time; an empty slot (99:99) sorts behind every appointment.
+    Slots_Sortieren(tag.Termine, [](const TTermin& a, const TTermin& b) {
+        return Zeit_Minuten(a.Anfang_Stunde, a.Anfang_Minute) < Zeit_Minuten(b.Anfang_Stunde, b.Anfang_Minute);
+    });
 }
-} // namespace
-
-void Termine_Sortieren(TTerminTag& tag) { Sortieren(tag, 0, Max_Termine - 1); }
 
 int Beschreibungsbreite(int d, int zeilen) {
     return zeilen > (d == 6 ? 3 : 4) ? Breite_Termin_Schmal : Breite_Termin_Breit;

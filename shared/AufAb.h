@@ -1,7 +1,8 @@
 #pragma once
 // Up/down arrows bound to a year field: they step the number in the field by 1 within a
 // range, without wrap-around and without thousands separators; the arrow keys in the field
-// step it too. The field itself takes any text of at most four characters.
+// step it too. The field itself takes any text of at most four characters; text that is not
+// a number in the range leaves the value at the last number the field held.
 
 #include <QWidget>
 

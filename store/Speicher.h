@@ -77,18 +77,22 @@ private:
 
 std::string TempName(const std::string& name);
 
-// Loads seven consecutive days: a day holds its file's record when the file exists and
-// was read without a report, and is empty otherwise.
+// Loads one day: it holds its file's record when the file exists and was read without a
+// report, and is empty otherwise. A missing file leaves DateiFehler as it was.
+template <class Store, class Tag, class Lesen, class Leeren>
+void Tag_Laden(Store& store, const std::string& name, Tag& tag, Lesen lesen, Leeren leeren) {
+    if (store.DateiVorhanden(name))
+        lesen(tag, name);
+    else
+        leeren(tag);
+    if (store.DateiFehler() != 0) leeren(tag);
+}
+
+// Loads seven consecutive days, each as Tag_Laden does; a failing day shows its message and
+// the loading goes on.
 template <class Tag, class Name, class Lesen, class Leeren>
 void Tage_Laden(Leser& leser, Datum start, std::span<Tag, 7> tage, Name name, Lesen lesen, Leeren leeren) {
-    for (int i = 0; i < 7; ++i) {
-        const std::string n = name(PlusTage(start, i));
-        if (leser.DateiVorhanden(n))
-            lesen(tage[i], n);
-        else
-            leeren(tage[i]);
-        if (leser.DateiFehler() != 0) leeren(tage[i]);
-    }
+    for (int i = 0; i < 7; ++i) Tag_Laden(leser, name(PlusTage(start, i)), tage[i], lesen, leeren);
 }
 
 } // namespace dateistrg

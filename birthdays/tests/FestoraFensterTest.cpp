@@ -22,12 +22,7 @@ protected:
         Zeitzone("Europe/Berlin");
     }
     void Schreiben(int tag, int monat, std::initializer_list<std::pair<const char*, int>> eintraege) {
-        TGeburtstagTag t;
-        int k = 0;
-        for (auto [n, j] : eintraege) {
-            t.Geburtstage[k].Name.Setzen(n);
-            t.Geburtstage[k++].Jahr = j;
-        }
+        TGeburtstagTag t = GeburtstagTag_Mit(eintraege);
         AufzeichnenderMelder m;
         GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Schreiben(GeburtstagDateiName(tag, monat), t);
     }

@@ -12,16 +12,6 @@ using plattform::lokal;
 
 namespace {
 
-TGeburtstagTag Tag(std::initializer_list<std::pair<const char*, int>> eintraege) {
-    TGeburtstagTag tag;
-    int k = 0;
-    for (auto [n, j] : eintraege) {
-        tag.Geburtstage[k].Name.Setzen(n);
-        tag.Geburtstage[k++].Jahr = j;
-    }
-    return tag;
-}
-
 std::vector<std::string> Namen(const TGeburtstagTag& tag) {
     std::vector<std::string> n;
     for (const auto& g : tag.Geburtstage) n.push_back(g.Name.Text());
@@ -29,7 +19,7 @@ std::vector<std::string> Namen(const TGeburtstagTag& tag) {
 }
 
 TEST(GeburtstageSortieren, NachBytesLeereZuletzt) {
-    TGeburtstagTag tag = Tag({{"anna", 1}, {"Zoe", 2}, {"", 0}, {"Anna", 3}, {"Ann", 4}, {"\xC4rger", 5}, {"Zoe", 6}});
+    TGeburtstagTag tag = GeburtstagTag_Mit({{"anna", 1}, {"Zoe", 2}, {"", 0}, {"Anna", 3}, {"Ann", 4}, {"\xC4rger", 5}, {"Zoe", 6}});
     tag.Geburtstage[2].Name.Laenge = 0; // a gap, as a foreign file may hold
     Geburtstage_Sortieren(tag);
     const auto n = Namen(tag);
@@ -107,7 +97,7 @@ TEST_F(GeburtstagModellTest, LoeschenSchliesstDieLueckeUndLoeschtDieLetzteDatei)
     EXPECT_EQ(Datei().Geburtstage, modell.Aktueller_Tag.Geburtstage);
 
     std::filesystem::remove(name);
-    modell.Aktueller_Tag = Tag({{"einzig", 1}});
+    modell.Aktueller_Tag = GeburtstagTag_Mit({{"einzig", 1}});
     speicher.GeburtstagTag_Schreiben(name, modell.Aktueller_Tag);
     modell.Geburtstag_Loeschen(0, 2, 7);
     EXPECT_FALSE(std::filesystem::exists(name));
@@ -116,7 +106,7 @@ TEST_F(GeburtstagModellTest, LoeschenSchliesstDieLueckeUndLoeschtDieLetzteDatei)
 }
 
 TEST_F(GeburtstagModellTest, GeaenderteDateiGibtLeerenTagUndBleibtLiegen) {
-    TGeburtstagTag t = Tag({{"Anna", 1990}});
+    TGeburtstagTag t = GeburtstagTag_Mit({{"Anna", 1990}});
     speicher.GeburtstagTag_Schreiben(name, t);
     DateizeitVerschieben(name, 10);
     const auto vorher = DateiBytes(name);

@@ -49,10 +49,6 @@ protected:
         Aktiv_Zeigen(&p->fenster);
         return p;
     }
-    static QStringList Zeile(QTreeWidget* l, int r) {
-        auto* z = l->topLevelItem(r);
-        return {z->text(0), z->text(1), z->text(2)};
-    }
 
     TempOrdner ordner;
     plattform::TestUhr uhr{lokal(2003, 7, 1, 13, 50)}; // a Tuesday

@@ -71,6 +71,16 @@ TEST(TerminPruefen, RegelnInIhrerReihenfolge) {
               "Zum Zeitpunkt des Terminanfangs ist bereits ein anderer Termin aktiv!");
 }
 
+TEST(TerminEintragen, LangeBeschreibungWirdAuf255Gekuerzt) {
+    TTerminTag tag;
+    TerminTag_Leeren(tag);
+    Termin_Eintragen(tag, 3, std::string(300, 'x'), 10, 0, 10, 1);
+    EXPECT_EQ(tag.Termine[3].Beschreibung.Text(), std::string(255, 'x'));
+    EXPECT_EQ(tag.Termine[3].Ende_Minute, 1);
+    Termin_Eintragen(tag, 3, " ", 10, 0, 10, 1); // a blank is a description
+    EXPECT_EQ(tag.Termine[3].Beschreibung.Laenge, 1);
+}
+
 TEST(TerminPruefen, EigenerSlotZaehltNichtUndDerErsteKonfliktEntscheidet) {
     TTerminTag tag = Tag({Termin("a", 8, 0, 9, 0), Termin("b", 9, 0, 10, 0)});
     EXPECT_FALSE(Termin_Pruefen(tag, 0, 8, 0, 9, 0).has_value());

@@ -52,10 +52,6 @@ protected:
         Aktiv_Zeigen(&p->fenster);
         return p;
     }
-    static QStringList Zeile(QTreeWidget* l, int r) {
-        auto* z = l->topLevelItem(r);
-        return {z->text(0), z->text(1), z->text(2)};
-    }
 
     TempOrdner ordner;
     plattform::TestUhr uhr{lokal(2003, 3, 16, 12)}; // Sunday: the week of Monday 10 March

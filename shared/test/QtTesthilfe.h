@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,12 @@ inline void Aktiv_Zeigen(QWidget* w) {
     QApplication::setActiveWindow(w);
     w->activateWindow();
     (void)QTest::qWaitForWindowActive(w, 1000);
+}
+
+// The three column texts of row r of a report list.
+inline QStringList Zeile(QTreeWidget* liste, int r) {
+    const QTreeWidgetItem* z = liste->topLevelItem(r);
+    return {z->text(0), z->text(1), z->text(2)};
 }
 
 // Alt+letter; a button pressed by its access key clicks a moment later.

@@ -21,20 +21,10 @@ protected:
     AufzeichnenderMelder melder;
     GeburtstagSpeicher speicher{{dateien, uhr, melder}};
     const std::string name = GeburtstagDateiName(2, 7);
-
-    static TGeburtstagTag Tag_Mit(std::initializer_list<std::pair<const char*, int>> eintraege) {
-        TGeburtstagTag tag;
-        int k = 0;
-        for (auto [n, j] : eintraege) {
-            tag.Geburtstage[k].Name.Setzen(n);
-            tag.Geburtstage[k++].Jahr = j;
-        }
-        return tag;
-    }
 };
 
 TEST_F(GeburtstagSpeicherTest, SchreibenUndLesenMitStempelImSatz) {
-    TGeburtstagTag tag = Tag_Mit({{"Anna", 1990}, {"Zoe", 0}});
+    TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}, {"Zoe", 0}});
     speicher.GeburtstagTag_Schreiben(name, tag);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_EQ(tag.Stempel, Stempel_Von(lokal(2003, 7, 2, 9, 0, 2)));
@@ -47,7 +37,7 @@ TEST_F(GeburtstagSpeicherTest, SchreibenUndLesenMitStempelImSatz) {
 }
 
 TEST_F(GeburtstagSpeicherTest, GeleerterSatzGibtNullLaengenUndJahre) {
-    TGeburtstagTag tag = Tag_Mit({{"Anna", 1990}});
+    TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
     GeburtstagTag_Leeren(tag);
     speicher.GeburtstagTag_Schreiben(name, tag);
     const auto b = DateiBytes(name);
@@ -59,9 +49,9 @@ TEST_F(GeburtstagSpeicherTest, GeleerterSatzGibtNullLaengenUndJahre) {
 }
 
 TEST_F(GeburtstagSpeicherTest, KurzeGeaenderteUndSonderdateien) {
-    TGeburtstagTag tag = Tag_Mit({{"Anna", 1990}});
+    TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
     speicher.GeburtstagTag_Schreiben(name, tag);
-    const TGeburtstagTag vorher = Tag_Mit({{"vorher", 1}});
+    const TGeburtstagTag vorher = GeburtstagTag_Mit({{"vorher", 1}});
 
     DateizeitVerschieben(name, -120);
     TGeburtstagTag t = vorher;
@@ -90,7 +80,7 @@ TEST_F(GeburtstagSpeicherTest, KurzeGeaenderteUndSonderdateien) {
 
 TEST_F(GeburtstagSpeicherTest, StempelNullAusserhalbDesBereichs) {
     uhr.stellen(lokal(1979, 12, 31, 23));
-    TGeburtstagTag tag = Tag_Mit({{"Anna", 1990}});
+    TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
     speicher.GeburtstagTag_Schreiben(name, tag);
     EXPECT_EQ(tag.Stempel, 0u);
     EXPECT_EQ(speicher.DateiFehler(), 6);
@@ -106,7 +96,7 @@ TEST_F(GeburtstagSpeicherTest, JederSchreibschrittBehaeltDenNeuenStempelImSatz) 
     for (auto [schritt, c] : faelle) {
         dateien.zuruecksetzen();
         dateien.scheitern(schritt);
-        TGeburtstagTag tag = Tag_Mit({{"Anna", 1990}});
+        TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
         speicher.GeburtstagTag_Schreiben(name, tag);
         EXPECT_EQ(speicher.DateiFehler(), c);
         EXPECT_EQ(tag.Stempel, Stempel_Von(uhr.jetzt()));

@@ -38,6 +38,16 @@ std::vector<std::string> AufzeichnenderMelder::texte() const {
     return t;
 }
 
+dateistrg::TGeburtstagTag GeburtstagTag_Mit(std::initializer_list<std::pair<const char*, int>> eintraege) {
+    dateistrg::TGeburtstagTag tag;
+    int k = 0;
+    for (auto [name, jahr] : eintraege) {
+        tag.Geburtstage[k].Name.Setzen(name);
+        tag.Geburtstage[k++].Jahr = jahr;
+    }
+    return tag;
+}
+
 void Zeitzone(const char* tz) {
 #ifdef _WIN32
     // Windows takes its zone from the system (the test run sets TZ for the emulator).

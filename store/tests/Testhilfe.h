@@ -2,10 +2,13 @@
 // What the store tests and the programs' tests share: a working folder of their own, a
 // recording reporter and a time zone of their choosing.
 
+#include "GeburtstagTag.h"
 #include "Speicher.h"
 #include "TestPlattform.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testhilfe {
@@ -38,6 +41,9 @@ public:
     std::vector<std::string> texte() const;
     std::vector<Meldung> meldungen;
 };
+
+// A birthday day with the given names and years in slots 0, 1, ...
+dateistrg::TGeburtstagTag GeburtstagTag_Mit(std::initializer_list<std::pair<const char*, int>> eintraege);
 
 // Sets TZ for the rest of the test program.
 void Zeitzone(const char* tz);

@@ -164,7 +164,6 @@ void TWochora_Fenster::NeuerTermin_MenuItemClick() {
     auto& e = p_.editor.Ui();
     p_.editor.Objekte_Aktiviert();
     p_.editor.setWindowTitle(QStringLiteral("Termin erstellen"));
-    e.OK_Button->setEnabled(false);
     e.Beschreibung_Edit->clear();
     e.OK_Button->setEnabled(false);
     e.Anfang_MaskEdit->Text_Setzen("00:00");
@@ -204,10 +203,9 @@ bool TWochora_Fenster::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick)
         for (int d = 0; d < 7; ++d)
             if (o == listen_[d]->viewport()) {
-                // Let the list select the row under the mouse first.
-                const bool r = QWidget::eventFilter(o, e);
+                // The press before the double click has already selected the row under it.
                 Termine_ListViewDblClick(d);
-                return r;
+                break;
             }
     return QWidget::eventFilter(o, e);
 }

@@ -104,7 +104,17 @@ public:
     }
 
     bool umbenennen(const std::string& von, const std::string& ziel) override {
-        return ::rename(von.c_str(), ziel.c_str()) == 0;
+        if (::rename(von.c_str(), ziel.c_str()) != 0) return false;
+        // The new name is on disk only once the folder is: the old record stays readable
+        // until then, so a failure here changes nothing that the user could lose.
+        const auto schnitt = ziel.rfind('/');
+        const std::string ordner = schnitt == std::string::npos ? "." : ziel.substr(0, schnitt + 1);
+        const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        return true;
     }
 
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {

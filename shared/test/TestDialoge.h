@@ -4,7 +4,6 @@
 #include "Dialoge.h"
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,14 +44,9 @@ public:
     std::vector<Eintrag> protokoll;
     std::deque<bool> antworten;                  // for Bestaetigen; empty means "&Nein"
     std::deque<std::optional<QString>> eingaben; // for Eingabe; empty means "Abbrechen"
-    // Called after each box, while it would be on screen (for tests that look around then).
-    std::function<void(const Eintrag&)> beimZeigen;
 
 private:
-    void Merken(const char* art, const std::string& t) {
-        protokoll.push_back({art, t});
-        if (beimZeigen) beimZeigen(protokoll.back());
-    }
+    void Merken(const char* art, const std::string& t) { protokoll.push_back({art, t}); }
 };
 
 } // namespace testhilfe

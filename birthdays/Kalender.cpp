@@ -8,6 +8,10 @@ TKalender::TKalender(QWidget* parent) : QCalendarWidget(parent) {
     setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     // Month and year are chosen with the month list and the year field beside it.
     setNavigationBarVisible(false);
+    // Six weeks and the day names must fit the calendar's 129 pixels.
+    QFont klein = font();
+    klein.setPixelSize(10);
+    setFont(klein);
     setLocale(QLocale(QLocale::German, QLocale::Germany));
     setMinimumDate(QDate(1, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));

@@ -80,8 +80,6 @@ public:
     // empty reminder has shown its message when this returns.
     Erinnerung Erinnerung_Fuellen();
 
-    dateistrg::MonitorLeser& Leser() { return leser_; }
-
 private:
     dateistrg::MonitorLeser& leser_;
     bool wacht_ = false;

@@ -60,8 +60,6 @@ public:
     void Termin_Uebernehmen(int d);
     void Termin_Loeschen(int d, int zeile);
 
-    dateistrg::TerminSpeicher& Speicher() { return speicher_; }
-
 private:
     void Kopie_Machen(int d, int index);
 

@@ -2,6 +2,8 @@
 #include "Plattform.h"
 
 #include <cerrno>
+#include <dirent.h>
+#include <utility>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +16,11 @@ namespace {
 
 using namespace std::chrono;
 
-Zeitpunkt ausTm(const std::tm& t, long millis) {
-    const auto tag = sys_days{year{t.tm_year + 1900} / month{static_cast<unsigned>(t.tm_mon + 1)} /
+std::optional<Zeitpunkt> ausTm(const std::tm& t, long millis) {
+    // A file system may hold times far beyond any year a calendar date can name.
+    const long long jahr = static_cast<long long>(t.tm_year) + 1900;
+    if (jahr < static_cast<int>(year::min()) || jahr > static_cast<int>(year::max())) return std::nullopt;
+    const auto tag = sys_days{year{static_cast<int>(jahr)} / month{static_cast<unsigned>(t.tm_mon + 1)} /
                               day{static_cast<unsigned>(t.tm_mday)}};
     return time_point_cast<milliseconds>(tag) + hours{t.tm_hour} + minutes{t.tm_min} +
            seconds{t.tm_sec} + milliseconds{millis};
@@ -25,6 +30,33 @@ std::optional<Zeitpunkt> lokalAusEpoche(std::time_t s, long nanos) {
     std::tm t{};
     if (!localtime_r(&s, &t)) return std::nullopt;
     return ausTm(t, nanos / 1000000);
+}
+
+// The folder part of a name, with its slash, and the name within it.
+std::pair<std::string, std::string> Teilen(const std::string& name) {
+    const auto schnitt = name.rfind('/');
+    if (schnitt == std::string::npos) return {"", name};
+    return {name.substr(0, schnitt + 1), name.substr(schnitt + 1)};
+}
+
+bool OrdnerSichern(const std::string& name) {
+    const auto ordner = Teilen(name).first;
+    const int fd = ::open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Checks and opens happen on the open file, never again by name, so that nothing
+// swapped in meanwhile is taken for the file we looked at.
+std::optional<DateiHandle> NurRegulaer(int fd) {
+    if (fd < 0) return std::nullopt;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
 }
 
 class LinuxUhr final : public Uhr {
@@ -41,31 +73,28 @@ class LinuxDateisystem final : public Dateisystem {
 public:
     bool istDatei(const std::string& name) override {
         struct stat st{};
-        return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
     std::optional<DateiHandle> oeffnen(const std::string& name) override {
         // O_NONBLOCK: a FIFO of a day file's name must never hang the program.
-        const int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return std::nullopt;
-        struct stat st{};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        return fd;
+        return NurRegulaer(::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
     }
 
     std::optional<DateiHandle> erstellen(const std::string& name) override {
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                              0666);
-        if (fd < 0) return std::nullopt;
+        return NurRegulaer(
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    }
+
+    bool ersetzbarMachen(DateiHandle h, const std::string& ziel) override {
         struct stat st{};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        return fd;
+        if (::lstat(ziel.c_str(), &st) != 0) return errno == ENOENT;
+        // A link or anything else that is not a day file is replaced as a name, never written
+        // through; only a regular file has rights worth keeping.
+        if (!S_ISREG(st.st_mode)) return true;
+        // Whether this user may write the file, by its mode and owner, as open() would judge.
+        if (::faccessat(AT_FDCWD, ziel.c_str(), W_OK, AT_EACCESS) != 0) return false;
+        return ::fchmod(static_cast<int>(h), st.st_mode & 07777) == 0;
     }
 
     bool lesen(DateiHandle h, void* puffer, std::size_t n) override {
@@ -104,18 +133,33 @@ public:
     }
 
     bool umbenennen(const std::string& von, const std::string& ziel) override {
-        if (::rename(von.c_str(), ziel.c_str()) != 0) return false;
-        // The new name is on disk only once the folder is: the old record stays readable
-        // until then, so a failure here changes nothing that the user could lose.
-        const auto schnitt = ziel.rfind('/');
-        const std::string ordner = schnitt == std::string::npos ? "." : ziel.substr(0, schnitt + 1);
-        const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-        return true;
+        return ::rename(von.c_str(), ziel.c_str()) == 0;
     }
+
+    bool ordnerSichern(const std::string& name) override { return OrdnerSichern(name); }
+
+    std::vector<std::string> verwaist(const std::string& praefix, std::chrono::seconds alter) override {
+        const auto [ordner, anfang] = Teilen(praefix);
+        std::vector<std::string> gefunden;
+        DIR* d = ::opendir(ordner.empty() ? "." : ordner.c_str());
+        if (!d) return gefunden;
+        timespec jetzt{};
+        clock_gettime(CLOCK_REALTIME, &jetzt);
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.compare(0, anfang.size(), anfang) != 0) continue;
+            struct stat st{};
+            // The change time, which no one can set back: a save still under way touches its
+            // file within milliseconds.
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                jetzt.tv_sec - st.st_ctim.tv_sec >= alter.count())
+                gefunden.push_back(ordner + n);
+        }
+        ::closedir(d);
+        return gefunden;
+    }
+
+    std::uint64_t prozessKennung() override { return static_cast<std::uint64_t>(::getpid()); }
 
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
         struct stat st{};

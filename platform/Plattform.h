@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plattform {
 
@@ -28,13 +29,19 @@ using DateiHandle = std::intptr_t;
 class Dateisystem {
 public:
     virtual ~Dateisystem() = default;
-    // Exists and is a regular file (a folder, FIFO or device does not count).
+    // Exists and is a regular file (a folder, FIFO, device or link does not count).
     virtual bool istDatei(const std::string& name) = 0;
     // Opens an existing regular file for reading and writing; others may read and write
-    // it meanwhile. Never blocks on special files.
+    // it meanwhile. Never blocks on special files and never follows a link.
     virtual std::optional<DateiHandle> oeffnen(const std::string& name) = 0;
-    // Creates the file, replacing a file of that name, for reading and writing.
+    // Creates a new file for reading and writing. Fails when anything of that name exists
+    // (a file, a link, a FIFO): the working folder is shared, and whatever lies there may
+    // belong to someone else.
     virtual std::optional<DateiHandle> erstellen(const std::string& name) = 0;
+    // Prepares the new file h to replace the file ziel: it takes over ziel's access rights.
+    // Fails when ziel exists but the user may not write it, so that a protected day is
+    // never replaced behind the user's back. A missing ziel is fine.
+    virtual bool ersetzbarMachen(DateiHandle h, const std::string& ziel) = 0;
     // Reads exactly n bytes; fewer is a failure.
     virtual bool lesen(DateiHandle h, void* puffer, std::size_t n) = 0;
     virtual bool schreiben(DateiHandle h, const void* daten, std::size_t n) = 0;
@@ -44,6 +51,13 @@ public:
     virtual bool loeschen(const std::string& name) = 0;
     // Replaces ziel atomically; afterwards ziel holds either its old or the new content.
     virtual bool umbenennen(const std::string& von, const std::string& ziel) = 0;
+    // Makes a rename or delete in the folder of name durable.
+    virtual bool ordnerSichern(const std::string& name) = 0;
+    // The regular files beside name whose names begin with praefix and that nothing has
+    // changed for at least alter: leftovers of a save that was cut off.
+    virtual std::vector<std::string> verwaist(const std::string& praefix, std::chrono::seconds alter) = 0;
+    // A number that no other running process shares, for names of our own.
+    virtual std::uint64_t prozessKennung() = 0;
     // The file's last-modification time as local wall-clock time, from the open file.
     virtual std::optional<Zeitpunkt> zeitLesen(DateiHandle h) = 0;
     // Sets the last-modification time from a local wall-clock time, with the time-zone

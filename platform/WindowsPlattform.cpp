@@ -6,6 +6,9 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace plattform {
 namespace {
 
@@ -35,18 +38,32 @@ bool NachSystemzeit(Zeitpunkt t, SYSTEMTIME& s) {
 
 HANDLE H(DateiHandle h) { return reinterpret_cast<HANDLE>(h); }
 
+constexpr DWORD KeinTagesdatei = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+
 std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art) {
     // Others may read and write the file meanwhile; nothing is locked. Sharing deletion
-    // too lets a save replace the day file while the monitor has it open.
+    // too lets a save replace the day file while the monitor has it open. A link is opened
+    // as itself, never followed, and then refused below.
     const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, art, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, art,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-    // Only a file on a disk is a day file: no device, pipe or console.
-    if (GetFileType(h) != FILE_TYPE_DISK) {
+    // Only a file on a disk is a day file: no device, pipe, console or link.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & KeinTagesdatei)) {
         CloseHandle(h);
         return std::nullopt;
     }
     return reinterpret_cast<DateiHandle>(h);
+}
+
+std::uint64_t Zahl(const FILETIME& f) { return (static_cast<std::uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; }
+
+std::pair<std::string, std::string> Teilen(const std::string& name) {
+    const auto schnitt = name.find_last_of("/\\");
+    if (schnitt == std::string::npos) return {"", name};
+    return {name.substr(0, schnitt + 1), name.substr(schnitt + 1)};
 }
 
 class WindowsUhr final : public Uhr {
@@ -62,10 +79,22 @@ class WindowsDateisystem final : public Dateisystem {
 public:
     bool istDatei(const std::string& name) override {
         const DWORD a = GetFileAttributesA(name.c_str());
-        return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+        return a != INVALID_FILE_ATTRIBUTES && !(a & KeinTagesdatei);
     }
     std::optional<DateiHandle> oeffnen(const std::string& name) override { return Oeffnen(name, OPEN_EXISTING); }
-    std::optional<DateiHandle> erstellen(const std::string& name) override { return Oeffnen(name, CREATE_ALWAYS); }
+    // CREATE_NEW fails on anything of that name, a dangling link too.
+    std::optional<DateiHandle> erstellen(const std::string& name) override { return Oeffnen(name, CREATE_NEW); }
+
+    bool ersetzbarMachen(DateiHandle, const std::string& ziel) override {
+        const DWORD a = GetFileAttributesA(ziel.c_str());
+        if (a == INVALID_FILE_ATTRIBUTES) {
+            const DWORD fehler = GetLastError();
+            return fehler == ERROR_FILE_NOT_FOUND || fehler == ERROR_PATH_NOT_FOUND;
+        }
+        // The read-only attribute is the user's "do not change this"; MoveFileEx would
+        // otherwise refuse only by chance of its access rules.
+        return !(a & FILE_ATTRIBUTE_READONLY) || (a & KeinTagesdatei);
+    }
 
     bool lesen(DateiHandle h, void* puffer, std::size_t n) override {
         auto* p = static_cast<char*>(puffer);
@@ -105,6 +134,34 @@ public:
             Sleep(10);
         }
     }
+
+    // MOVEFILE_WRITE_THROUGH and DeleteFile reach the disk with the folder's entry; Windows
+    // has no separate flush of a folder.
+    bool ordnerSichern(const std::string&) override { return true; }
+
+    std::vector<std::string> verwaist(const std::string& praefix, std::chrono::seconds alter) override {
+        const auto [ordner, anfang] = Teilen(praefix);
+        std::vector<std::string> gefunden;
+        WIN32_FIND_DATAA e;
+        const HANDLE such = FindFirstFileA((praefix + "*").c_str(), &e);
+        if (such == INVALID_HANDLE_VALUE) return gefunden;
+        FILETIME jetzt;
+        GetSystemTimeAsFileTime(&jetzt);
+        const std::uint64_t grenze = static_cast<std::uint64_t>(alter.count()) * 10000000ULL;
+        do {
+            const std::string n = e.cFileName;
+            // The wildcard also matches short 8.3 names; compare the long name itself.
+            if (n.compare(0, anfang.size(), anfang) != 0 || (e.dwFileAttributes & KeinTagesdatei)) continue;
+            // Last write, not creation: a save under way writes its file within milliseconds,
+            // while its creation time may be a tunnelled older one.
+            const std::uint64_t zuletzt = std::max(Zahl(e.ftCreationTime), Zahl(e.ftLastWriteTime));
+            if (Zahl(jetzt) >= zuletzt + grenze) gefunden.push_back(ordner + n);
+        } while (FindNextFileA(such, &e));
+        FindClose(such);
+        return gefunden;
+    }
+
+    std::uint64_t prozessKennung() override { return GetCurrentProcessId(); }
 
     // The rules of the file's own date, not today's: FileTimeToLocalFileTime would apply
     // today's offset and make a file saved in the other season fail its stamp check.

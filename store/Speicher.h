@@ -65,9 +65,10 @@ public:
     Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::uint8_t codeZeitSetzen);
 
     // Writes satz with a fresh stamp (returned, and left in satz's first four bytes) to a
-    // temporary file beside the day file, flushes it, sets its time to the stamp and
-    // renames it over the day file, so that the day file always holds a whole record with
-    // a matching time: the old one or the new one.
+    // temporary file of this save's own beside the day file, sets its time to the stamp,
+    // flushes it and renames it over the day file, so that the day file always holds a
+    // whole record with a matching time: the old one or the new one. Two saves of one day
+    // at the same moment both succeed; the later rename wins.
     std::uint32_t Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name);
     void Datei_Loeschen(const std::string& name);
 
@@ -75,7 +76,9 @@ private:
     std::uint8_t codeZeitSetzen_;
 };
 
-std::string TempName(const std::string& name);
+// Every temporary file of a save of name begins with this: a hidden name beside the day
+// file, which no reader takes for a day.
+std::string TempPraefix(const std::string& name);
 
 // Loads one day: it holds its file's record when the file exists and was read without a
 // report, and is empty otherwise. A missing file leaves DateiFehler as it was.

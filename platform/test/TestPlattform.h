@@ -26,8 +26,8 @@ private:
 Zeitpunkt lokal(int jahr, unsigned monat, unsigned tag, int stunde = 0, int minute = 0, int sekunde = 0,
                 int millis = 0);
 
-enum class Schritt { IstDatei, Oeffnen, Erstellen, Lesen, Schreiben, Flush, Schliessen, Loeschen, Umbenennen,
-                     ZeitLesen, ZeitSetzen };
+enum class Schritt { IstDatei, Oeffnen, Erstellen, ErsetzbarMachen, Lesen, Schreiben, Flush, Schliessen, Loeschen,
+                     Umbenennen, OrdnerSichern, ZeitLesen, ZeitSetzen };
 
 // Passes every call to the real file system, except that it fails the n-th call of a
 // chosen step; it keeps count of the handles that are still open.
@@ -56,6 +56,9 @@ public:
         if (faellt(Schritt::Erstellen)) return std::nullopt;
         return merken(echt_.erstellen(n));
     }
+    bool ersetzbarMachen(DateiHandle h, const std::string& ziel) override {
+        return !faellt(Schritt::ErsetzbarMachen) && echt_.ersetzbarMachen(h, ziel);
+    }
     bool lesen(DateiHandle h, void* p, std::size_t n) override {
         return !faellt(Schritt::Lesen) && echt_.lesen(h, p, n);
     }
@@ -73,6 +76,15 @@ public:
     bool umbenennen(const std::string& a, const std::string& b) override {
         return !faellt(Schritt::Umbenennen) && echt_.umbenennen(a, b);
     }
+    bool ordnerSichern(const std::string& n) override {
+        return !faellt(Schritt::OrdnerSichern) && echt_.ordnerSichern(n);
+    }
+    std::vector<std::string> verwaist(const std::string& p, std::chrono::seconds a) override {
+        return echt_.verwaist(p, verwaistAb.value_or(a));
+    }
+    // Ages every file at once, so that a test need not wait for leftovers to grow old.
+    std::optional<std::chrono::seconds> verwaistAb;
+    std::uint64_t prozessKennung() override { return echt_.prozessKennung(); }
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
         if (faellt(Schritt::ZeitLesen)) return std::nullopt;
         return echt_.zeitLesen(h);

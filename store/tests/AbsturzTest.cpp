@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -31,17 +32,30 @@ TTerminTag Muster(char zeichen) {
     return t;
 }
 
-// Saves A and B by turns until killed.
-[[noreturn]] void Speichern_Bis_Zum_Ende(const std::string& name) {
+struct Bilanz {
+    long speicherungen = 0, fehler = 0;
+};
+
+// Saves A and B by turns until killed, or for the given time; then writes its figures to
+// the pipe.
+[[noreturn]] void Speichern_Bis_Zum_Ende(const std::string& name, std::chrono::milliseconds dauer, int rohr) {
     AufzeichnenderMelder stumm;
     TerminSpeicher s{{plattform::systemDateisystem(), plattform::systemUhr(), stumm}};
     const TTerminTag a = Muster('a'), b = Muster('b');
-    for (unsigned i = 0;; ++i) s.TerminTag_Schreiben(i % 2 ? b : a, name);
+    Bilanz bilanz;
+    const auto ende = std::chrono::steady_clock::now() + dauer;
+    for (unsigned i = 0; dauer.count() == 0 || std::chrono::steady_clock::now() < ende; ++i) {
+        s.TerminTag_Schreiben(i % 2 ? b : a, name);
+        ++bilanz.speicherungen;
+        if (s.DateiFehler() != 0) ++bilanz.fehler;
+    }
+    if (rohr >= 0 && ::write(rohr, &bilanz, sizeof bilanz) != static_cast<ssize_t>(sizeof bilanz)) ::_exit(2);
+    ::_exit(0);
 }
 
-pid_t Schreiber_Starten(const std::string& name) {
+pid_t Schreiber_Starten(const std::string& name, std::chrono::milliseconds dauer = {}, int rohr = -1) {
     const pid_t kind = ::fork();
-    if (kind == 0) Speichern_Bis_Zum_Ende(name);
+    if (kind == 0) Speichern_Bis_Zum_Ende(name, dauer, rohr);
     return kind;
 }
 
@@ -66,15 +80,68 @@ TEST(Absturz, AbgebrochenesSpeichernHinterlaesstAltenOderNeuenTag) {
 
     std::mt19937 zufall(4711);
     std::uniform_int_distribution<int> mikrosekunden(0, 3000);
+    // Two planners on one folder, both cut off at random moments.
     for (int runde = 0; runde < 300; ++runde) {
-        const pid_t kind = Schreiber_Starten(name);
-        ASSERT_GT(kind, 0);
+        const pid_t erster = Schreiber_Starten(name), zweiter = Schreiber_Starten(name);
+        ASSERT_GT(erster, 0);
+        ASSERT_GT(zweiter, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(mikrosekunden(zufall)));
-        ::kill(kind, SIGKILL);
-        int status = 0;
-        ::waitpid(kind, &status, 0);
+        ::kill(erster, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::microseconds(mikrosekunden(zufall) / 4));
+        ::kill(zweiter, SIGKILL);
+        ::waitpid(erster, nullptr, 0);
+        ::waitpid(zweiter, nullptr, 0);
         ASSERT_TRUE(Ganz(leser, melder, name)) << "Runde " << runde;
     }
+}
+
+// Two planners save the same day at the same time while the monitor reads it. There is no
+// lock: both saves succeed, the later rename wins, and the reader always finds a whole
+// record whose time matches its stamp.
+TEST(Absturz, ZweiSchreiberUndEinLeser) {
+    TempOrdner ordner;
+    const std::string name = "02. 07. 03.dat";
+    AufzeichnenderMelder melder;
+    TerminSpeicher(Umgebung{plattform::systemDateisystem(), plattform::systemUhr(), melder})
+        .TerminTag_Schreiben(Muster('a'), name);
+    MonitorLeser leser{{plattform::systemDateisystem(), plattform::systemUhr(), melder}};
+
+    int rohr[2];
+    ASSERT_EQ(::pipe(rohr), 0);
+    const auto dauer = std::chrono::seconds(3);
+    const pid_t erster = Schreiber_Starten(name, dauer, rohr[1]), zweiter = Schreiber_Starten(name, dauer, rohr[1]);
+    ::close(rohr[1]);
+    long lesungen = 0, schlecht = 0;
+    std::string ersterFehler;
+    const auto ende = std::chrono::steady_clock::now() + dauer;
+    while (std::chrono::steady_clock::now() < ende) {
+        const auto r = Ganz(leser, melder, name);
+        ++lesungen;
+        if (!r) {
+            if (schlecht++ == 0) ersterFehler = r.message();
+        }
+    }
+    Bilanz summe;
+    for (int i = 0; i < 2; ++i) {
+        Bilanz b;
+        ASSERT_EQ(::read(rohr[0], &b, sizeof b), static_cast<ssize_t>(sizeof b));
+        summe.speicherungen += b.speicherungen;
+        summe.fehler += b.fehler;
+    }
+    ::close(rohr[0]);
+    int status = 0;
+    ::waitpid(erster, &status, 0);
+    EXPECT_EQ(status, 0);
+    ::waitpid(zweiter, &status, 0);
+    EXPECT_EQ(status, 0);
+    std::printf("%ld Speicherungen (%ld gemeldet), %ld Lesungen (%ld nicht ganz)\n", summe.speicherungen,
+                summe.fehler, lesungen, schlecht);
+    EXPECT_EQ(summe.fehler, 0);
+    EXPECT_EQ(schlecht, 0) << ersterFehler;
+    EXPECT_GT(summe.speicherungen, 100);
+    EXPECT_GT(lesungen, 100);
+    EXPECT_TRUE(Ganz(leser, melder, name));
+    EXPECT_TRUE(TempReste(name).empty());
 }
 
 TEST(Absturz, LeserNebenSchreiberSiehtNieEinenHalbenTag) {

@@ -56,7 +56,7 @@ TEST_F(TerminSpeicherTest, GeschriebenerTagLiestSichOhneMeldungZurueck) {
     EXPECT_EQ(gelesen.Stempel, Stempel_Von(lokal(2003, 7, 2, 14, 35, 16))); // even seconds
     EXPECT_EQ(tag.Stempel, 0u);                                            // the caller's stamp stays
     EXPECT_EQ(dateien.offeneDateien(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(TempName(name)));
+    EXPECT_TRUE(TempReste(name).empty());
 }
 
 TEST_F(TerminSpeicherTest, ZuKurzeDateiUndLaengereDatei) {
@@ -171,7 +171,7 @@ TEST_P(TerminSchreibfehler, MeldetSchliesstUndLaesstDenAltenTag) {
     EXPECT_EQ(melder.texte(), std::vector<std::string>{Termin_Meldung(GetParam().code)});
     EXPECT_EQ(neu, kopie);
     EXPECT_EQ(dateien.offeneDateien(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(TempName(name)));
+    EXPECT_TRUE(TempReste(name).empty());
 
     dateien.zuruecksetzen();
     TTerminTag t;
@@ -184,7 +184,24 @@ INSTANTIATE_TEST_SUITE_P(JederSchritt, TerminSchreibfehler,
                          ::testing::Values(Schreibfehler{Schritt::Erstellen, 1}, Schreibfehler{Schritt::Schreiben, 3},
                                            Schreibfehler{Schritt::ZeitSetzen, code::TerminZeitSetzen},
                                            Schreibfehler{Schritt::Flush, 3}, Schreibfehler{Schritt::Schliessen, 5},
-                                           Schreibfehler{Schritt::Umbenennen, 1}));
+                                           Schreibfehler{Schritt::Umbenennen, 1},
+                                           Schreibfehler{Schritt::ErsetzbarMachen, 1}));
+
+// The rename is done, but not yet durable: the new record is there, and the user is told
+// that it may not survive a power cut. A delete that is not durable is reported too.
+TEST_F(TerminSpeicherTest, NichtGesicherterOrdnerWirdGemeldet) {
+    dateien.scheitern(Schritt::OrdnerSichern);
+    speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
+    EXPECT_EQ(speicher.DateiFehler(), 3);
+    EXPECT_TRUE(TempReste(name).empty());
+
+    dateien.scheitern(Schritt::OrdnerSichern);
+    speicher.TerminDatei_Loeschen(name);
+    EXPECT_EQ(speicher.DateiFehler(), 9);
+    EXPECT_EQ(melder.texte(), (std::vector<std::string>{"Die Termindatei konnte nicht gespeichert werden!",
+                                                        "Die Termindatei konnte nicht gelöscht werden!"}));
+    EXPECT_EQ(dateien.offeneDateien(), 0u);
+}
 
 struct Lesefehler {
     Schritt schritt;
@@ -271,7 +288,7 @@ TEST_F(TerminSpeicherTest, SpeichernWaehrendEinAndererDieDateiOffenHat) {
     speicher.TerminTag_Lesen(t, name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_EQ(t.Termine[0].Beschreibung.Text(), ersetzt ? "neu" : "alt");
-    EXPECT_FALSE(std::filesystem::exists(TempName(name)));
+    EXPECT_TRUE(TempReste(name).empty());
     // Once the other handle is closed, the save goes through.
     speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);

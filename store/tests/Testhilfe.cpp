@@ -72,6 +72,16 @@ void DateizeitVerschieben(const std::string& name, int sekunden) {
     fs::last_write_time(name, fs::last_write_time(name) + std::chrono::seconds(sekunden));
 }
 
+std::vector<std::string> TempReste(const std::string& name) {
+    const std::string praefix = dateistrg::TempPraefix(name);
+    std::vector<std::string> reste;
+    for (const auto& e : fs::directory_iterator(fs::current_path())) {
+        const std::string n = e.path().filename().string();
+        if (n.compare(0, praefix.size(), praefix) == 0) reste.push_back(n);
+    }
+    return reste;
+}
+
 void DateizeitUebernehmen(const std::string& von, const std::string& nach) {
     fs::last_write_time(nach, fs::last_write_time(von));
 }

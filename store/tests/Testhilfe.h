@@ -52,6 +52,8 @@ std::vector<unsigned char> DateiBytes(const std::string& name);
 void DateiSchreiben(const std::string& name, const std::vector<unsigned char>& bytes);
 // Moves a file's modification time by the given seconds, as an editor or a copy would.
 void DateizeitVerschieben(const std::string& name, int sekunden);
+// The temporary files of saves of name that are still lying about.
+std::vector<std::string> TempReste(const std::string& name);
 // Gives nach the modification time of von, as a copy that keeps the time would.
 void DateizeitUebernehmen(const std::string& von, const std::string& nach);
 

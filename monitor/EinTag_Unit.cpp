@@ -27,9 +27,7 @@ void Zeilen_Zeigen(QTreeWidget* liste, std::uint8_t modus, const std::vector<lun
 TEinTag_Fenster::TEinTag_Fenster(lunox::TMonitorModell& modell, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TEinTag_Fenster>()), modell_(modell) {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(314, 178);
+    gemeinsam::Fester_Dialog(this, 314, 178);
     gemeinsam::Tageslabel_Einrichten(ui_->Tag1_Label);
     gemeinsam::Liste_Einrichten(ui_->Tag1_ListView);
     connect(ui_->Hide_Button, &QPushButton::clicked, this, &QDialog::reject);
@@ -45,11 +43,12 @@ void TEinTag_Fenster::showEvent(QShowEvent* e) {
 
 void TEinTag_Fenster::FormActivate() {
     ui_->Tag1_ListView->clear();
-    const lunox::Erinnerung e = modell_.Erinnerung_Fuellen();
-    setWindowTitle(QString::fromStdString(e.Titel));
-    ui_->Tag1_Label->setText(QString::fromStdString(e.Tageszeile));
-    ui_->Tag1_Label->adjustSize();
-    Spalten_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus);
+    const lunox::Erinnerung e = modell_.Erinnerung_Fuellen([this](const lunox::Erinnerung& kopf) {
+        setWindowTitle(QString::fromStdString(kopf.Titel));
+        ui_->Tag1_Label->setText(QString::fromStdString(kopf.Tageszeile));
+        ui_->Tag1_Label->adjustSize();
+        Spalten_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus);
+    });
     Zeilen_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus, e.Zeilen);
     ui_->Tag1_ListView->setColumnWidth(e.Layout->Weite_Spalte, e.Weite);
     if (e.Sofort_Schliessen) {

@@ -89,15 +89,16 @@ void TMonitorModell::Wache_Schritt(const std::function<void()>& erinnerung_zeige
     }
 }
 
-Erinnerung TMonitorModell::Erinnerung_Fuellen() {
+Erinnerung TMonitorModell::Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen) {
     const auto jetzt = leser_.Jetzt();
     const Datum heute = DatumVon(jetzt);
     const int h = StundeVon(jetzt);
     Erinnerung e;
     e.Tageszeile = Tag_Text(heute);
     e.Layout = &Spalten_Fuer(Erinnerung_Modus);
+    e.Titel = Erinnerung_Modus == Termine ? "Die Termine der nächsten 2 Stunden" : "Die Geburtstage von heute";
+    if (kopf_zeigen) kopf_zeigen(e);
     if (Erinnerung_Modus == Termine) {
-        e.Titel = "Die Termine der nächsten 2 Stunden";
         TTerminTag& tag = SiebenTage_Termine[0];
         Tag_Laden(
             leser_, TerminDateiName(heute), tag,
@@ -109,7 +110,6 @@ Erinnerung TMonitorModell::Erinnerung_Fuellen() {
         }
         e.Zeilen = Terminzeilen(tag);
     } else {
-        e.Titel = "Die Geburtstage von heute";
         TGeburtstagTag& tag = SiebenTage_Geburtstage[0];
         Tag_Laden(
             leser_, GeburtstagDateiName(heute), tag,

@@ -77,8 +77,10 @@ public:
     void Wache_Schritt(const std::function<void()>& erinnerung_zeigen);
 
     // Reads today's file and the hour once and fills the reminder for Erinnerung_Modus; an
-    // empty reminder has shown its message when this returns.
-    Erinnerung Erinnerung_Fuellen();
+    // empty reminder has shown its message when this returns. kopf_zeigen gets the caption,
+    // the day line and the columns before the day is loaded, so that the window stands
+    // dressed for its mode under any message the loading brings.
+    Erinnerung Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen = {});
 
 private:
     dateistrg::MonitorLeser& leser_;

@@ -1,12 +1,11 @@
 #include "GeheZu_Unit.h"
+#include "Anwendung.h"
 #include "ui_GeheZu_Unit.h"
 
 TGeheZu_Fenster::TGeheZu_Fenster(planer::TWochenModell& modell, Dienste dienste, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TGeheZu_Fenster>()), modell_(modell), dienste_(dienste) {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(242, 113);
+    gemeinsam::Fester_Dialog(this, 242, 113);
     ui_->Jahr_UpDown->Verbinden(ui_->Jahr_Edit);
     connect(ui_->OK_Button, &QPushButton::clicked, this, &TGeheZu_Fenster::OK_ButtonClick);
     connect(ui_->Abbrechen_Button, &QPushButton::clicked, this, &QDialog::reject);

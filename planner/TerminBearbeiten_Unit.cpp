@@ -8,9 +8,7 @@ TTerminBearbeiten_Fenster::TTerminBearbeiten_Fenster(planer::TWochenModell& mode
                                                      QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TTerminBearbeiten_Fenster>()), modell_(modell), dialoge_(dialoge) {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(296, 224);
+    gemeinsam::Fester_Dialog(this, 296, 224);
     gemeinsam::Tageslabel_Einrichten(ui_->Wochentag_Label);
     ui_->Beschreibung_Edit->setValidator(new gemeinsam::Cp1252Validator(ui_->Beschreibung_Edit));
     connect(ui_->Beschreibung_Edit, &QLineEdit::textChanged, this, &TTerminBearbeiten_Fenster::Beschreibung_EditChange);

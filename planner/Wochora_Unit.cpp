@@ -133,6 +133,10 @@ void TWochora_Fenster::SchreibeTerminListe(int d) {
     for (const auto& z : TerminZeilen(p_.modell.Woche[d]))
         gemeinsam::Zeile_Hinzufuegen(l, QString::fromStdString(z.Anfang), QString::fromStdString(z.Ende),
                                      gemeinsam::AusCp1252(z.Termin));
+    // A list filled anew has no row marked: the menu must never offer a row the user did
+    // not pick.
+    l->setCurrentItem(nullptr);
+    l->clearSelection();
     TabellenGroesseAnpassen(d);
 }
 
@@ -200,12 +204,15 @@ void TWochora_Fenster::Termine_ListViewDblClick(int d) {
 }
 
 bool TWochora_Fenster::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick)
+    if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         for (int d = 0; d < 7; ++d)
             if (o == listen_[d]->viewport()) {
-                // The press before the double click has already selected the row under it.
+                // Only a double click on a row edits it; the press before has selected it.
+                if (!listen_[d]->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint())) break;
                 Termine_ListViewDblClick(d);
-                break;
+                // Taken here: the list, filled anew meanwhile, would take the click for a
+                // press on whatever row now lies under the mouse and mark it.
+                return true;
             }
     return QWidget::eventFilter(o, e);
 }

@@ -5,6 +5,8 @@
 #   scripts/wochora.sh test    build and run every test (headless): on Linux, then the
 #                              Windows build of store and logic under wine
 #   scripts/wochora.sh windows-test   only the Windows side
+#   scripts/wochora.sh pruefen [s]    the tests under AddressSanitizer and UBSan, then each fuzz
+#                                     target for s seconds (default 20); part of test
 set -euo pipefail
 cd "$(dirname "$0")/.."
 auftrag="${1:-}"
@@ -12,8 +14,11 @@ auftrag="${1:-}"
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
         libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2)
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps)
+pruef_pakete=(clang libclang-rt-14-dev)
 case "$auftrag" in
-  test | windows-test) pakete+=("${windows_pakete[@]}") ;;
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}") ;;
+  windows-test) pakete+=("${windows_pakete[@]}") ;;
+  pruefen) pakete+=("${pruef_pakete[@]}") ;;
 esac
 fehlend=()
 for p in "${pakete[@]}"; do
@@ -36,8 +41,34 @@ windows_tests() {
   (cd build-win && ctest --output-on-failure </dev/null)
 }
 
+sanitizer_und_fuzz() {
+  local sekunden="${1:-20}"
+  # Every test once more under AddressSanitizer and UBSan; any report fails the run.
+  cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWOCHORA_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
+  cmake --build build-san
+  (cd build-san && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+     LSAN_OPTIONS="suppressions=$PWD/../cmake/lsan-unterdrueckt.txt" UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j "$(nproc)")
+  # The fuzz targets, each from a copy of its committed corpus for a fixed time.
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DWOCHORA_FUZZ=ON -DWOCHORA_TESTS=OFF -DWOCHORA_BENCH=OFF >/dev/null
+  cmake --build build-fuzz --target fuzz_alle
+  for ziel in build-fuzz/fuzz/fuzz_*; do
+    local name="${ziel##*/fuzz_}" korpus="build-fuzz/korpus/${ziel##*/fuzz_}"
+    rm -rf "$korpus" && mkdir -p "$korpus" && cp fuzz/korpus/"$name"/* "$korpus"/
+    "$ziel" -max_total_time="$sekunden" -print_final_stats=1 "$korpus" 2>&1 |
+      grep -E 'stat::number_of_executed_units|ERROR|verletzt|runtime error' | sed "s/^/$name: /"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$name fand einen Fehler" >&2; return 1; }
+  done
+}
+
 if [ "$auftrag" = windows-test ]; then
   windows_tests
+  exit
+fi
+if [ "$auftrag" = pruefen ]; then
+  sanitizer_und_fuzz "${2:-20}"
   exit
 fi
 
@@ -53,9 +84,10 @@ case "$auftrag" in
   test)
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
     windows_tests
+    sanitizer_und_fuzz 20
     ;;
   *)
-    echo "Aufruf: $0 start|test|windows-test" >&2
+    echo "Aufruf: $0 start|test|windows-test|pruefen [Sekunden]" >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 #include "Bilder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -70,6 +71,26 @@ void Festes_Fenster(QWidget* w, bool minimieren) {
 void Zentrieren(QWidget* w) {
     if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
         w->move(bildschirm->availableGeometry().center() - w->rect().center());
+}
+
+namespace {
+// Moves its dialog to the screen's centre just before the window appears; a dialog left to
+// itself would centre on its owner.
+class BildschirmMitte final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType()) Zentrieren(static_cast<QWidget*>(o));
+        return false;
+    }
+};
+} // namespace
+
+void Fester_Dialog(QDialog* d, int breite, int hoehe) {
+    d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint);
+    d->setFixedSize(breite, hoehe);
+    d->installEventFilter(new BildschirmMitte(d));
 }
 
 } // namespace gemeinsam

@@ -7,6 +7,7 @@ class QApplication;
 class QTreeWidget;
 class QLabel;
 class QWidget;
+class QDialog;
 
 namespace gemeinsam {
 
@@ -22,5 +23,8 @@ void Tageslabel_Einrichten(QLabel* label);
 // A window of fixed size with system menu and minimise box, no maximise box.
 void Festes_Fenster(QWidget* w, bool minimieren);
 void Zentrieren(QWidget* w);
+// A dialog of fixed size with a title, system menu and close box, centred on the screen
+// each time it is shown, wherever its owner stands.
+void Fester_Dialog(QDialog* d, int breite, int hoehe);
 
 } // namespace gemeinsam

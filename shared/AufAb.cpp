@@ -33,10 +33,15 @@ void TAufAb::Verbinden(QLineEdit* feld, int min, int max) {
     TextGeaendert();
 }
 
-void TAufAb::TextGeaendert() {
+std::optional<int> Jahrfeld_Wert(const QString& text, int min, int max) {
     bool ok = false;
-    const int wert = feld_->text().trimmed().toInt(&ok);
-    if (ok && wert >= min_ && wert <= max_) position_ = wert;
+    const int wert = text.trimmed().toInt(&ok);
+    if (ok && wert >= min && wert <= max) return wert;
+    return std::nullopt;
+}
+
+void TAufAb::TextGeaendert() {
+    if (const auto wert = Jahrfeld_Wert(feld_->text(), min_, max_)) position_ = *wert;
 }
 
 void TAufAb::Position_Setzen(int wert) {

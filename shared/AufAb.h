@@ -6,8 +6,13 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLineEdit;
 class QToolButton;
+
+// The number that a year field's text stands for, if it is one within min..max.
+std::optional<int> Jahrfeld_Wert(const QString& text, int min, int max);
 
 class TAufAb : public QWidget {
     Q_OBJECT

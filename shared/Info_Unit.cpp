@@ -1,4 +1,5 @@
 #include "Info_Unit.h"
+#include "Anwendung.h"
 #include "Bilder.h"
 #include "Zeitlesen.h"
 #include "ui_Info_Unit.h"
@@ -19,8 +20,7 @@ TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* p
     : QDialog(parent), ui_(std::make_unique<Ui::TInfo_Fenster>()), starter_(starter) {
     ui_->setupUi(this);
     const InfoDaten d = Info_Fuer(p);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(272, d.ClientHoehe);
+    gemeinsam::Fester_Dialog(this, 272, d.ClientHoehe);
     ui_->Panel1->resize(257, d.PanelHoehe);
     ui_->ProductName->setText(d.ProductName);
     ui_->Version->setText(d.Version);
@@ -64,8 +64,24 @@ TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* p
 TInfo_Fenster::~TInfo_Fenster() = default;
 
 bool TInfo_Fenster::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        Mail_Homepage_LabelClick(o);
+    // A click is a left press and its release over the same link. The second press of a
+    // double click arrives as a double-click event and starts nothing, and a press that is
+    // released elsewhere opens nothing. A press that a link passes on to its panel is the
+    // link's own.
+    const bool link = o == ui_->Homepage_Label || o == ui_->Mail_Label;
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        if (link)
+            gedrueckt_ = e->type() == QEvent::MouseButtonPress &&
+                                 static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton
+                             ? o
+                             : nullptr;
+    } else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        const bool klick =
+            link && gedrueckt_ == o &&
+            static_cast<QWidget*>(o)->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (link) gedrueckt_ = nullptr;
+        if (klick) Mail_Homepage_LabelClick(o);
+    }
     return QDialog::eventFilter(o, e);
 }
 

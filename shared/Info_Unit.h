@@ -44,4 +44,5 @@ protected:
 private:
     std::unique_ptr<Ui::TInfo_Fenster> ui_;
     plattform::Starter& starter_;
+    QObject* gedrueckt_ = nullptr; // the link under the last left press
 };

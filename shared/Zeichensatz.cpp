@@ -43,9 +43,31 @@ bool IstSpeicherbar(QChar c) {
     return b >= 0x20 && b != 0x7F && !(c.unicode() >= 0x80 && c.unicode() < 0xA0);
 }
 
-QValidator::State Cp1252Validator::validate(QString& eingabe, int&) const {
-    for (QChar c : eingabe)
-        if (!IstSpeicherbar(c)) return Invalid;
+QString Speicherbar_Machen(const QString& text, int* pos) {
+    auto istUmbruch = [](QChar c) {
+        return c == '\t' || c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    QString s;
+    s.reserve(text.size());
+    int neuPos = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A CRLF is one line break and gives one blank, from its LF.
+        const bool crVorLf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (IstSpeicherbar(c))
+            s += c;
+        else if (istUmbruch(c) && !crVorLf)
+            s += ' ';
+        else
+            continue;
+        if (pos && i < *pos) ++neuPos;
+    }
+    if (pos) *pos = neuPos;
+    return s;
+}
+
+QValidator::State Cp1252Validator::validate(QString& eingabe, int& pos) const {
+    eingabe = Speicherbar_Machen(eingabe, &pos);
     return Acceptable;
 }
 

@@ -15,8 +15,13 @@ std::string NachCp1252(const QString& text);
 // Can the character be stored in a day file as the user typed it?
 bool IstSpeicherbar(QChar c);
 
-// Admits only characters that a day file can hold, so that what the user sees is exactly
-// what is saved and read back.
+// What a day file can hold of text: each tab or line break becomes one blank, and every
+// other character that cannot be stored is left out. pos, a cursor in text, is moved along.
+QString Speicherbar_Machen(const QString& text, int* pos = nullptr);
+
+// Keeps only characters that a day file can hold, so that what the user sees is exactly
+// what is saved and read back: typed ones that cannot be stored are refused, and a paste
+// keeps what can be stored.
 class Cp1252Validator final : public QValidator {
 public:
     using QValidator::QValidator;

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 TZeitFeld::TZeitFeld(QWidget* parent) : QLineEdit(parent) {
     // The edit's own menu and drops would write around the fixed places.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -43,16 +45,38 @@ void TZeitFeld::Zeigen(int cursor) {
     setCursorPosition(cursor);
 }
 
-void TZeitFeld::Ziffer(char z) {
-    const int i = StelleAb(cursorPosition());
+int TZeitFeld::AuswahlLeeren() {
+    if (!hasSelectedText()) return cursorPosition();
+    const int anfang = selectionStart(), ende = anfang + static_cast<int>(selectedText().size());
+    for (int i = 0; i < 4; ++i)
+        if (Stellen[i] >= anfang && Stellen[i] < ende) ziffern_[i] = ' ';
+    Zeigen(anfang);
+    return anfang;
+}
+
+void TZeitFeld::Ziffer(char z, int cursor) {
+    const int i = StelleAb(cursor);
     if (i > 3) return;
     ziffern_[i] = z;
     Zeigen(i + 1 < 4 ? Stellen[i + 1] : Stellen[3] + 1);
 }
 
+// Typing or pasting over a selection fills the cleared places from the first one on, as a
+// masked edit does: Tab into the field and 0805 gives 08:05.
+void TZeitFeld::Ziffern_Einfuegen(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; })) return;
+    AuswahlLeeren();
+    for (QChar c : text)
+        if (c >= '0' && c <= '9') Ziffer(static_cast<char>(c.unicode()), cursorPosition());
+}
+
 void TZeitFeld::keyPressEvent(QKeyEvent* e) {
-    const int cursor = cursorPosition();
     if (e->key() == Qt::Key_Backspace) {
+        if (hasSelectedText()) {
+            AuswahlLeeren();
+            return;
+        }
+        const int cursor = cursorPosition();
         for (int i = 3; i >= 0; --i)
             if (Stellen[i] < cursor) {
                 ziffern_[i] = ' ';
@@ -62,16 +86,21 @@ void TZeitFeld::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (e->key() == Qt::Key_Delete) {
+        if (hasSelectedText()) {
+            AuswahlLeeren();
+            return;
+        }
+        // The place under the cursor is cleared; the cursor stays where it is.
+        const int cursor = cursorPosition();
         const int i = StelleAb(cursor);
         if (i < 4) {
             ziffern_[i] = ' ';
-            Zeigen(Stellen[i] + 1);
+            Zeigen(cursor);
         }
         return;
     }
     if (e->matches(QKeySequence::Paste)) {
-        for (QChar c : QApplication::clipboard()->text())
-            if (c.isDigit() && c.unicode() < 128) Ziffer(static_cast<char>(c.unicode()));
+        Ziffern_Einfuegen(QApplication::clipboard()->text());
         return;
     }
     if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
@@ -80,7 +109,7 @@ void TZeitFeld::keyPressEvent(QKeyEvent* e) {
         return;
     const QString t = e->text();
     if (!t.isEmpty() && t[0].isPrint()) {
-        if (t[0] >= '0' && t[0] <= '9') Ziffer(static_cast<char>(t[0].unicode()));
+        if (t[0] >= '0' && t[0] <= '9') Ziffern_Einfuegen(t.left(1));
         return;
     }
     // Navigation, Tab, Enter and Escape behave as in any edit, so the dialog's buttons work.
@@ -88,7 +117,6 @@ void TZeitFeld::keyPressEvent(QKeyEvent* e) {
 }
 
 void TZeitFeld::inputMethodEvent(QInputMethodEvent* e) {
-    for (QChar c : e->commitString())
-        if (c >= '0' && c <= '9') Ziffer(static_cast<char>(c.unicode()));
+    Ziffern_Einfuegen(e->commitString());
     e->accept();
 }

@@ -25,7 +25,11 @@ protected:
 private:
     static constexpr int Stellen[4] = {0, 1, 3, 4};
     int StelleAb(int cursor) const;
-    void Ziffer(char z);
+    // Clears the places under the selection and gives where it began; without a selection
+    // nothing changes and the cursor's position comes back.
+    int AuswahlLeeren();
+    void Ziffer(char z, int cursor);
+    void Ziffern_Einfuegen(const QString& text);
     void Zeigen(int cursor);
 
     std::array<char, 4> ziffern_{' ', ' ', ' ', ' '};

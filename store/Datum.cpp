@@ -1,5 +1,7 @@
 #include "Datum.h"
 
+#include <cstdio>
+
 namespace dateistrg {
 using namespace std::chrono;
 
@@ -34,10 +36,19 @@ Datum MachDatum(int jahr, int monat, int tag) {
 
 Datum Wochenanfang(Datum d) { return PlusTage(d, -Wochentag_Index(d)); }
 
+namespace {
+// The year always in four digits, 999 as 0999.
+std::string Jahr_Vierstellig(int jahr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", jahr);
+    return text;
+}
+} // namespace
+
 std::string Tag_Text(Datum d) {
     return std::string(Wochentagsnamen[Wochentag_Index(d)]) + ", " +
            std::to_string(static_cast<unsigned>(d.day())) + ". " +
-           Monatsnamen[static_cast<unsigned>(d.month()) - 1] + " " + std::to_string(static_cast<int>(d.year()));
+           Monatsnamen[static_cast<unsigned>(d.month()) - 1] + " " + Jahr_Vierstellig(static_cast<int>(d.year()));
 }
 
 std::string Zeit_Text(std::uint8_t stunde, std::uint8_t minute) {

@@ -36,14 +36,18 @@ TEST_F(RozovaFenster, MeldungNachDemWeckzeitpunktDannEnde) {
     EXPECT_EQ(ui.Weckzeit_MaskEdit->Text(), "  :   Uhr");
     QSignalSpy beendet(&p->fenster, &TRozova_Fenster::Beendet);
 
-    ui.Weckzeit_MaskEdit->setCursorPosition(0);
-    QTest::keyClicks(ui.Weckzeit_MaskEdit, "2575");
-    QTest::keyClick(ui.Weckzeit_MaskEdit, Qt::Key_Return); // the default button
+    // The window opens with the focus in the wake time; Enter goes to the default button.
+    ASSERT_EQ(Fokus(), ui.Weckzeit_MaskEdit);
+    Tasten("2575\n");
     EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Der Wert für die Stunde muss zwischen 0 und 23 liegen!"});
     EXPECT_TRUE(p->fenster.isVisible());
     EXPECT_FALSE(p->fenster.Timer.isActive());
 
-    ui.Weckzeit_MaskEdit->Text_Setzen("07:01");
+    // Round the Tab order back into the field, which comes selected, and type over it.
+    Tasten("\t\t\t\t\t");
+    ASSERT_EQ(Fokus(), ui.Weckzeit_MaskEdit);
+    Tasten("0701");
+    EXPECT_EQ(ui.Weckzeit_MaskEdit->Text(), "07:01 Uhr");
     Zugriffstaste(&p->fenster, Qt::Key_S);
     EXPECT_FALSE(p->fenster.isVisible());
     EXPECT_TRUE(p->fenster.Timer.isActive());

@@ -143,6 +143,28 @@ TEST_F(LunoxFenster, ErinnerungMitZeilenUndLeereSchliesstSichSelbst) {
     EXPECT_TRUE(p->fenster.Timer.isActive());
 }
 
+// The message of an empty reminder stands over a window already dressed for its mode: at
+// midnight first the appointments of the new hour, then the birthdays of the new day.
+TEST_F(LunoxFenster, LeereErinnerungZeigtIhreMeldungUeberDemRichtigenFenster) {
+    uhr.stellen(lokal(2003, 7, 1, 23, 50));
+    auto p = Starten();
+    std::vector<std::vector<std::string>> gesehen;
+    dialoge.beimZeigen = [&](const TestDialoge::Eintrag& e) {
+        auto& ui = p->erinnerung.Ui();
+        gesehen.push_back({e.text, p->erinnerung.windowTitle().toStdString(), ui.Tag1_Label->text().toStdString(),
+                           ui.Tag1_ListView->headerItem()->text(0).toStdString()});
+    };
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    uhr.stellen(lokal(2003, 7, 2, 0, 0, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gesehen.size() >= 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->erinnerung.isVisible(); }, 3000));
+    const std::vector<std::vector<std::string>> erwartet{
+        {"In den nächsten 2 Stunden haben Sie keine Termine!", "Die Termine der nächsten 2 Stunden",
+         "Mittwoch, 2. Juli 2003", "Anfang"},
+        {"Heute sind keine Geburtstage!", "Die Geburtstage von heute", "Mittwoch, 2. Juli 2003", "Name"}};
+    EXPECT_EQ(gesehen, erwartet);
+}
+
 TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {
     auto p = Starten();
     uhr.stellen(lokal(2003, 7, 2, 10, 0));

@@ -7,7 +7,10 @@
 #include "ui_TerminBearbeiten_Unit.h"
 #include "ui_Wochora_Unit.h"
 
+#include <QClipboard>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -179,11 +182,9 @@ TEST_F(WochoraFenster, NeuerTerminUeberMenueUndDialog) {
         // Both fields at their preset 00:00: rejected, the dialog stays with its fields.
         QTest::mouseClick(e.OK_Button, Qt::LeftButton);
         abgelehntOffen = p->editor.isVisible() && e.Beschreibung_Edit->text() == "Frühstück für 5 €";
-        e.Anfang_MaskEdit->setCursorPosition(0);
-        QTest::keyClicks(e.Anfang_MaskEdit, "0700");
-        e.End_MaskEdit->setCursorPosition(0);
-        QTest::keyClicks(e.End_MaskEdit, "0730");
-        QTest::keyClick(e.End_MaskEdit, Qt::Key_Return);
+        // As a user goes on: back into the description, Tab into each time field, type, Enter.
+        e.Beschreibung_Edit->setFocus(Qt::MouseFocusReason);
+        Tasten("\t0700\t0730\n");
     });
     p->fenster.NeuTermin_MenuItem->trigger();
     EXPECT_TRUE(abgelehntOffen);
@@ -300,6 +301,151 @@ TEST_F(WochoraFenster, MenueBei19Und20TerminenUndSpaltenbreiten) {
     QTest::mouseClick(p->fenster.Ui().NextWeek_Button, Qt::LeftButton);
     EXPECT_EQ(p->fenster.Liste(0)->columnWidth(2), 157);
     EXPECT_EQ(p->fenster.Liste(6)->columnWidth(2), 157);
+}
+
+// The whole way of a user through the editor with the keyboard alone: Tab into each time
+// field and type, Enter on whatever has the focus; an edit keeps nothing of the old times.
+TEST_F(WochoraFenster, EditorNurMitDerTastatur) {
+    Schreiben(MachDatum(2003, 3, 10), Tag({{"alt", 8, 9}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Di_Termine_ListView;
+    Im_Naechsten_Modal([&](QWidget*) {
+        ASSERT_EQ(Fokus(), p->editor.Ui().Beschreibung_Edit);
+        Tasten("Zahnarzt\t0805\t0930\n");
+    });
+    p->fenster.PopupMenuPopup(1);
+    p->fenster.NeuTermin_MenuItem->trigger();
+    ASSERT_EQ(liste->topLevelItemCount(), 1);
+    EXPECT_EQ(Zeile(liste, 0), (QStringList{"08:05 Uhr", "09:30 Uhr", "Zahnarzt"}));
+    EXPECT_TRUE(dialoge.protokoll.empty());
+
+    // Editing Monday's appointment the same way replaces both times.
+    auto* montag = p->fenster.Ui().Mo_Termine_ListView;
+    Im_Naechsten_Modal([&](QWidget*) { Tasten("\t1015\t1100\n"); });
+    const QRect r = montag->visualItemRect(montag->topLevelItem(0));
+    QTest::mouseClick(montag->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(montag->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(Zeile(montag, 0), (QStringList{"10:15 Uhr", "11:00 Uhr", "alt"}));
+    EXPECT_TRUE(dialoge.protokoll.empty());
+    // The list filled anew marks no row, so the menu offers no edit or delete.
+    EXPECT_TRUE(montag->selectedItems().isEmpty());
+    p->fenster.PopupMenuPopup(0);
+    EXPECT_FALSE(p->fenster.TerminBearbeiten_MenuItem->isEnabled());
+    EXPECT_FALSE(p->fenster.TerminLoeschen_MenuItem->isEnabled());
+}
+
+// A pasted description keeps what a day file can hold.
+TEST_F(WochoraFenster, EingefuegteBeschreibungBehaeltWasGespeichertWerdenKann) {
+    auto p = Starten();
+    QApplication::clipboard()->setText(QStringLiteral("Zahnarzt\tum 8\r\nΩmega 5 €"));
+    Im_Naechsten_Modal([&](QWidget*) {
+        Tasten("~");
+        EXPECT_EQ(p->editor.Ui().Beschreibung_Edit->text(), "Zahnarzt um 8 mega 5 €");
+        Tasten("\t0800\t0900\n");
+    });
+    p->fenster.PopupMenuPopup(1);
+    p->fenster.NeuTermin_MenuItem->trigger();
+    ASSERT_EQ(p->fenster.Ui().Di_Termine_ListView->topLevelItemCount(), 1);
+    EXPECT_EQ(Zeile(p->fenster.Ui().Di_Termine_ListView, 0)[2], "Zahnarzt um 8 mega 5 €");
+}
+
+// Enter goes to the focused button; in a field it goes to OK; Escape cancels.
+TEST_F(WochoraFenster, EnterAufJedemKnopfDesEditors) {
+    struct Fall {
+        QString tasten;
+        bool gespeichert;
+    };
+    const Fall faelle[] = {
+        {"neu\t0700\t0800\t\n", true},    // Tab to OK (the disabled group is skipped), Enter
+        {"neu\t0700\t0800\t\t\n", false}, // Tab on to Abbrechen, Enter
+        {"neu\t0700\t0800!", false},      // Escape in a field
+        {"neu\t0700\t0800\n", true},      // Enter in a field: the default button
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.tasten.toStdString());
+        std::filesystem::remove("11. 03. 03.dat");
+        auto p = Starten();
+        Im_Naechsten_Modal([&](QWidget*) { Tasten(f.tasten); });
+        p->fenster.PopupMenuPopup(1);
+        p->fenster.NeuTermin_MenuItem->trigger();
+        EXPECT_FALSE(p->editor.isVisible());
+        EXPECT_EQ(std::filesystem::exists("11. 03. 03.dat"), f.gespeichert);
+        EXPECT_EQ(p->fenster.Ui().Di_Termine_ListView->topLevelItemCount(), f.gespeichert ? 1 : 0);
+        p->fenster.hide();
+    }
+    EXPECT_TRUE(dialoge.protokoll.empty());
+}
+
+TEST_F(WochoraFenster, EnterAufJedemKnopfVonGeheZu) {
+    struct Fall {
+        QString tasten; // from the day list, where the dialog opens
+        const char* montag;
+    };
+    const Fall faelle[] = {
+        {"\t\t2004\t\n", "Montag, 15. März 2004"},    // Tab to OK, Enter
+        {"\t\t2004\t\t\n", "Montag, 10. März 2003"}, // Tab to Abbrechen, Enter: no jump
+        {"\t\t2004\n", "Montag, 15. März 2004"},      // Enter in the year field
+        {"\t\t2004!", "Montag, 10. März 2003"},       // Escape
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.tasten.toStdString());
+        auto p = Starten();
+        Im_Naechsten_Modal([&](QWidget*) {
+            ASSERT_EQ(Fokus(), p->geheZu.Ui().Tag_ComboBox);
+            Tasten("\t\t");
+            ASSERT_EQ(Fokus(), p->geheZu.Ui().Jahr_Edit);
+            Tasten(f.tasten.mid(2));
+        });
+        QTest::mouseClick(p->fenster.Ui().GeheZu_Button, Qt::LeftButton);
+        EXPECT_FALSE(p->geheZu.isVisible());
+        EXPECT_EQ(p->fenster.Ui().Montag_Label->text(), f.montag);
+        p->fenster.hide();
+    }
+}
+
+// Only a left double click on a row edits it.
+TEST_F(WochoraFenster, NurDerLinkeDoppelklickAufEineZeileBearbeitet) {
+    Schreiben(MachDatum(2003, 3, 10), Tag({{"a", 8, 9}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Mo_Termine_ListView;
+    const QPoint zeile = liste->visualItemRect(liste->topLevelItem(0)).center();
+    int geoeffnet = 0;
+    auto zaehlen = [&] {
+        Im_Naechsten_Modal([&](QWidget* w) {
+            ++geoeffnet;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+    };
+    zaehlen();
+    QTest::mouseDClick(liste->viewport(), Qt::MiddleButton, {}, zeile);
+    // A right press opens the context menu; the double click of that button alone:
+    QMouseEvent rechts(QEvent::MouseButtonDblClick, zeile, liste->viewport()->mapToGlobal(zeile), Qt::RightButton,
+                       Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(liste->viewport(), &rechts);
+    QTest::qWait(30);
+    // Below the rows, with a row still marked.
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, zeile);
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, QPoint(zeile.x(), zeile.y() + 60));
+    QTest::qWait(30);
+    EXPECT_EQ(geoeffnet, 0);
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, zeile);
+    EXPECT_EQ(geoeffnet, 1);
+}
+
+// The dialogs stand in the middle of the screen wherever the main window has been moved.
+TEST_F(WochoraFenster, DialogeInDerMitteDesBildschirms) {
+    auto p = Starten();
+    p->fenster.move(0, 0);
+    const QPoint mitte = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (QDialog* d : std::initializer_list<QDialog*>{&p->editor, &p->geheZu, &p->info}) {
+        QPoint gesehen;
+        Im_Naechsten_Modal([&](QWidget* w) {
+            gesehen = w->geometry().center();
+            Tasten("!");
+        });
+        d->exec();
+        EXPECT_LE((gesehen - mitte).manhattanLength(), 8) << d->metaObject()->className();
+    }
 }
 
 } // namespace

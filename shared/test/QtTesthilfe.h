@@ -49,6 +49,30 @@ inline void Tippen(QWidget* w, const QString& text) {
     }
 }
 
+// The widget that has the keyboard focus, where a user's keys go.
+inline QWidget* Fokus() { return QApplication::focusWidget(); }
+
+// Keys as a user presses them, each to whatever has the focus at that moment. Letters and
+// digits are typed; a few marks stand for keys: \t Tab, < Backspace, > Delete, ^ Home,
+// $ End, ~ Ctrl+V, \n Enter, ! Escape.
+inline void Tasten(const QString& folge) {
+    for (QChar c : folge) {
+        QWidget* w = Fokus();
+        if (!w) return;
+        switch (c.unicode()) {
+        case '\t': QTest::keyClick(w, Qt::Key_Tab); break;
+        case '<': QTest::keyClick(w, Qt::Key_Backspace); break;
+        case '>': QTest::keyClick(w, Qt::Key_Delete); break;
+        case '^': QTest::keyClick(w, Qt::Key_Home); break;
+        case '$': QTest::keyClick(w, Qt::Key_End); break;
+        case '~': QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); break;
+        case '\n': QTest::keyClick(w, Qt::Key_Return); break;
+        case '!': QTest::keyClick(w, Qt::Key_Escape); break;
+        default: QTest::keyClick(w, c.toLatin1());
+        }
+    }
+}
+
 // Shows a window as the active one, so that its access keys (Alt+letter) work.
 inline void Aktiv_Zeigen(QWidget* w) {
     w->show();

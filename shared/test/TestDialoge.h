@@ -4,6 +4,7 @@
 #include "Dialoge.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,14 @@ public:
     std::vector<Eintrag> protokoll;
     std::deque<bool> antworten;                  // for Bestaetigen; empty means "&Nein"
     std::deque<std::optional<QString>> eingaben; // for Eingabe; empty means "Abbrechen"
+    // Called as each box is shown, while the windows behind it stand as the user sees them.
+    std::function<void(const Eintrag&)> beimZeigen;
 
 private:
-    void Merken(const char* art, const std::string& t) { protokoll.push_back({art, t}); }
+    void Merken(const char* art, const std::string& t) {
+        protokoll.push_back({art, t});
+        if (beimZeigen) beimZeigen(protokoll.back());
+    }
 };
 
 } // namespace testhilfe

@@ -3,8 +3,11 @@
 #include "TestPlattform.h"
 #include "ZeitFeld.h"
 #include "Zeichensatz.h"
+#include "Zeitlesen.h"
 #include "ui_Info_Unit.h"
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,26 +18,60 @@ protected:
     void SetUp() override { testhilfe::Qt_App(); }
 };
 
-TEST_F(GemeinsamFenster, ZeitfeldNimmtNurZiffernUndUeberspringtDieFestenZeichen) {
+// The time field as a user meets it: Tab from the field before selects it whole, and keys
+// go to whatever has the focus. Typing over a selection fills its places from the first.
+TEST_F(GemeinsamFenster, ZeitfeldWieEinBenutzerEsBedient) {
+    struct Fall {
+        const char* vorgabe;
+        QString tasten; // after Tab from the field before (see testhilfe::Tasten)
+        std::string gespeichert;
+    };
+    const Fall faelle[] = {
+        {"", "0805", "08:05 Uhr"},
+        {"12:34", "0805", "08:05 Uhr"},
+        {"12:34", "9", "9 :   Uhr"},
+        {"12:34", "1a4:3x0", "14:30 Uhr"},          // only digits count; colon and " Uhr" are skipped
+        {"12:34", "143099", "14:30 Uhr"},           // nothing beyond the minute places
+        {"12:34", "^>9", "92:34 Uhr"},              // Delete clears the place, the cursor stays
+        {"12:34", "^>>", " 2:34 Uhr"},
+        {"12:34", "$<", "12:3  Uhr"},               // Backspace clears the place before the cursor
+        {"12:34", "$<<<7", "17:   Uhr"},
+        {"12:34", "<", "  :   Uhr"},                // over the selection: all places cleared
+        {"12:34", ">", "  :   Uhr"},
+        {"12:34", "~", "07:45 Uhr"},                // paste over the selection
+        {"12:34", "^~", "07:45 Uhr"},
+        {"12:34", "x", "12:34 Uhr"},                // a letter over the selection changes nothing
+    };
+    QApplication::clipboard()->setText(QStringLiteral("07:45"));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.vorgabe) + " / " + f.tasten.toStdString());
+        QWidget fenster;
+        QLineEdit vorher(&fenster);
+        TZeitFeld feld(&fenster);
+        feld.move(0, 30);
+        feld.Text_Setzen(f.vorgabe);
+        testhilfe::Aktiv_Zeigen(&fenster);
+        vorher.setFocus(Qt::OtherFocusReason); // the dialog's first field, where it opens
+        testhilfe::Tasten("\t");
+        ASSERT_EQ(testhilfe::Fokus(), &feld);
+        testhilfe::Tasten(f.tasten);
+        EXPECT_EQ(feld.Text(), f.gespeichert);
+        // Empty places show as 0 and read back as blanks.
+        EXPECT_EQ(feld.text().toStdString(), gemeinsam::Zeichen_Ersetzen(f.gespeichert.substr(0, 5), ' ', '0') + " Uhr");
+    }
+}
+
+// A double click on the hour selects it; typing replaces just the hour.
+TEST_F(GemeinsamFenster, ZeitfeldDoppelklickAufDieStunde) {
     TZeitFeld feld;
-    feld.show();
-    EXPECT_EQ(feld.Text(), "  :   Uhr");
-    EXPECT_EQ(feld.text(), "00:00 Uhr"); // empty places show as 0
-    feld.setCursorPosition(0);
-    QTest::keyClicks(&feld, "1a4:3x0");
-    EXPECT_EQ(feld.Text(), "14:30 Uhr");
-    QTest::keyClicks(&feld, "99"); // nothing beyond the minute places
-    EXPECT_EQ(feld.Text(), "14:30 Uhr");
-    QTest::keyClick(&feld, Qt::Key_Backspace);
-    EXPECT_EQ(feld.Text(), "14:3  Uhr");
-    QTest::keyClick(&feld, Qt::Key_Home);
-    QTest::keyClick(&feld, Qt::Key_Delete);
-    EXPECT_EQ(feld.Text(), " 4:3  Uhr");
-    EXPECT_EQ(feld.text(), "04:30 Uhr");
-    feld.Text_Setzen("00:00");
-    EXPECT_EQ(feld.Text(), "00:00 Uhr");
-    feld.Text_Setzen("08:05 Uhr");
-    EXPECT_EQ(feld.Text(), "08:05 Uhr");
+    feld.Text_Setzen("08:30");
+    testhilfe::Aktiv_Zeigen(&feld);
+    // Between the two hour digits: behind the frame and margin, one digit in.
+    const QPoint stunde(4 + feld.fontMetrics().horizontalAdvance(QStringLiteral("0")), feld.height() / 2);
+    QTest::mouseDClick(&feld, Qt::LeftButton, {}, stunde);
+    EXPECT_EQ(feld.selectedText(), "08");
+    testhilfe::Tasten("12");
+    EXPECT_EQ(feld.Text(), "12:30 Uhr");
 }
 
 TEST_F(GemeinsamFenster, Cp1252HinUndZurueck) {
@@ -44,12 +81,33 @@ TEST_F(GemeinsamFenster, Cp1252HinUndZurueck) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[bytes.size() - 5]), 0x80); // €
     EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0xFC);               // ü
     EXPECT_EQ(AusCp1252(bytes), text);
-    Cp1252Validator v;
-    int pos = 0;
-    QString gut = text, schlecht = QStringLiteral("Ωmega"), steuer = QStringLiteral("a\tb");
-    EXPECT_EQ(v.validate(gut, pos), QValidator::Acceptable);
-    EXPECT_EQ(v.validate(schlecht, pos), QValidator::Invalid);
-    EXPECT_EQ(v.validate(steuer, pos), QValidator::Invalid);
+}
+
+// A field keeps what a day file can hold: each tab or line break one blank, the rest of
+// what cannot be stored left out, and the cursor stays behind the same character.
+TEST_F(GemeinsamFenster, SpeicherbarMachenBehaeltWasGehtUndDenCursor) {
+    struct Fall {
+        QString ein;
+        int pos;
+        QString aus;
+        int neuPos;
+    };
+    const Fall faelle[] = {
+        {QStringLiteral("Grüße für Jörg – 5 €"), 5, QStringLiteral("Grüße für Jörg – 5 €"), 5},
+        {QStringLiteral("a\tb"), 3, QStringLiteral("a b"), 3},
+        {QStringLiteral("Zeile 1\r\nZeile 2\nZeile 3"), 24, QStringLiteral("Zeile 1 Zeile 2 Zeile 3"), 23},
+        {QStringLiteral("Ωmega Ω"), 7, QStringLiteral("mega "), 5},
+        {QStringLiteral("x\u0001\u0085y"), 2, QStringLiteral("xy"), 1},
+        {QStringLiteral("日本"), 2, QString(), 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ein.toStdString());
+        QString text = f.ein;
+        int pos = f.pos;
+        EXPECT_EQ(Cp1252Validator().validate(text, pos), QValidator::Acceptable);
+        EXPECT_EQ(text, f.aus);
+        EXPECT_EQ(pos, f.neuPos);
+    }
 }
 
 TEST_F(GemeinsamFenster, InfoLinksGehenAnDenStarterUndSonstNichts) {
@@ -70,6 +128,33 @@ TEST_F(GemeinsamFenster, InfoLinksGehenAnDenStarterUndSonstNichts) {
         EXPECT_EQ(info.size(), QSize(272, Info_Fuer(p).ClientHoehe));
         EXPECT_EQ(ui.Comments->isVisible(), p != Programm::Wochora);
     }
+}
+
+// A link opens once per click, and only when the button comes up over it.
+TEST_F(GemeinsamFenster, InfoLinkEinmalProKlick) {
+    plattform::AufzeichnenderStarter starter;
+    TInfo_Fenster info(Programm::Rozova, starter);
+    testhilfe::Aktiv_Zeigen(&info);
+    QLabel* mail = info.Ui().Mail_Label;
+    const QPoint mitte = mail->rect().center();
+    // A real double click: press, release, the double-click press, release.
+    QTest::mouseClick(mail, Qt::LeftButton, {}, mitte);
+    QTest::mouseDClick(mail, Qt::LeftButton, {}, mitte);
+    QTest::mouseRelease(mail, Qt::LeftButton, {}, mitte);
+    EXPECT_EQ(starter.aufrufe.size(), 1u);
+    // Pressed on the link, released beside it: nothing.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mousePress(mail, Qt::LeftButton, {}, mitte);
+    QTest::mouseRelease(mail, Qt::LeftButton, {}, QPoint(mitte.x(), mail->height() + 20));
+    // Pressed elsewhere, released over the link: nothing either.
+    QTest::mousePress(info.Ui().Version, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(mail, Qt::LeftButton, {}, mitte);
+    EXPECT_EQ(starter.aufrufe.size(), 1u);
+    QTest::mouseClick(mail, Qt::RightButton, {}, mitte);
+    EXPECT_EQ(starter.aufrufe.size(), 1u);
+    QTest::mouseClick(mail, Qt::LeftButton, {}, mitte);
+    ASSERT_EQ(starter.aufrufe.size(), 2u);
+    EXPECT_EQ(starter.aufrufe[1].datei, "mailto:kontakt@example.org");
 }
 
 TEST_F(GemeinsamFenster, InfoSchliesstMitEnterUndEscape) {

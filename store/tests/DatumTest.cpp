@@ -35,6 +35,9 @@ TEST(Datum, WochenanfangUndTagText) {
     EXPECT_EQ(Tag_Text(MachDatum(2004, 3, 1)), "Montag, 1. März 2004");
     EXPECT_EQ(Tag_Text(MachDatum(2003, 7, 6)), "Sonntag, 6. Juli 2003");
     EXPECT_EQ(Tag_Text(MachDatum(2026, 12, 15)), "Dienstag, 15. Dezember 2026");
+    // Years below 1000 keep four digits; the go-to dialog reaches them.
+    EXPECT_EQ(Tag_Text(MachDatum(999, 12, 31)), "Dienstag, 31. Dezember 0999");
+    EXPECT_EQ(Tag_Text(MachDatum(1, 1, 1)), "Montag, 1. Januar 0001");
 }
 
 TEST(Zeit, TextUndMinuten) {

@@ -25,6 +25,15 @@ void TGeburtstagModell::Tag_Laden(int tag, int monat) {
         speicher_, GeburtstagDateiName(tag, monat), Aktueller_Tag,
         [this](TGeburtstagTag& t, const std::string& n) { speicher_.GeburtstagTag_Lesen(n, t); },
         GeburtstagTag_Leeren);
+    Luecken_Schliessen(Aktueller_Tag);
+}
+
+void Luecken_Schliessen(TGeburtstagTag& tag) {
+    // A file from another tool may leave empty slots between names. Every line of the list
+    // must be the slot of the same number, or a new name would land on an old one; the
+    // file itself is written closed only with the next change.
+    std::stable_partition(tag.Geburtstage.begin(), tag.Geburtstage.end(),
+                          [](const TGeburtstag& g) { return !g.Name.Leer(); });
 }
 
 std::vector<std::string> TGeburtstagModell::Namen() const {
@@ -38,7 +47,12 @@ int TGeburtstagModell::Anzahl() const { return static_cast<int>(Namen().size());
 
 bool TGeburtstagModell::Geburtstag_Uebernehmen(int index, const std::optional<std::string>& name, std::int32_t jahr,
                                                int tag, int monat) {
-    if (!name) return false; // cancelled: the day, the list and the file stay as they were
+    if (!name) {
+        // Cancelled: the day, the list and the file stay as they were. A new entry says
+        // so; an edit must not save, or the name would take the year field's year.
+        if (index >= Anzahl()) speicher_.Hinweis_Melden(Meldung_Kein_Name);
+        return false;
+    }
     if (name->size() > Max_Namenslaenge) speicher_.Hinweis_Melden(Meldung_Zu_Lang);
     if (name->empty()) {
         speicher_.Hinweis_Melden(Meldung_Kein_Name);

@@ -26,6 +26,8 @@ inline constexpr const char* Meldung_Kein_Name =
 // name, so the occupied slots come first.
 bool Kleiner(const TGeburtstag& a, const TGeburtstag& b);
 void Geburtstage_Sortieren(TGeburtstagTag& tag);
+// Moves the names together to the front, in their order and with their years.
+void Luecken_Schliessen(TGeburtstagTag& tag);
 
 class TGeburtstagModell {
 public:
@@ -36,15 +38,16 @@ public:
     // store message stands over the list that already shows the change.
     std::function<void()> Liste_Anzeigen;
 
-    // Loads the file of the day and month into Aktueller_Tag; a missing or refused file
-    // gives an empty day.
+    // Loads the file of the day and month into Aktueller_Tag, its names closed up without
+    // gaps; a missing or refused file gives an empty day.
     void Tag_Laden(int tag, int monat);
     // The names of the list, one per occupied slot in slot order (Windows-1252).
     std::vector<std::string> Namen() const;
     int Anzahl() const;
 
     // Stores the name given in the input box (nothing when it was cancelled) with the year
-    // in slot index, sorts and saves. Gives false when nothing was stored.
+    // in slot index, sorts and saves. Gives false when nothing was stored. A slot behind
+    // the names is a new entry, and its cancelling is reported.
     bool Geburtstag_Uebernehmen(int index, const std::optional<std::string>& name, std::int32_t jahr, int tag,
                                 int monat);
     // Removes the entry of line k, keeps the order of the rest, and saves or deletes the file.

@@ -70,11 +70,23 @@ void TGeburtstag_Fenster::Jahr_EditChange() {
 }
 
 void TGeburtstag_Fenster::Monat_ComboBoxChange() {
-    ui_->Kalender->Monat_Setzen(ui_->Monat_ComboBox->currentIndex() + 1);
-    Tag_Laden();
+    const int monat = ui_->Monat_ComboBox->currentIndex() + 1;
+    // A new month reaches the calendar, whose change loads the day; the same month again
+    // loads it here. Either way once, so that a file's message never comes twice.
+    if (monat != ui_->Kalender->Monat())
+        ui_->Kalender->Monat_Setzen(monat);
+    else
+        Tag_Laden();
 }
 
-void TGeburtstag_Fenster::KalenderChange() { Tag_Laden(); }
+void TGeburtstag_Fenster::KalenderChange() {
+    // Keys, clicks on a neighbouring month's day and the program alike end here: the month
+    // list and the year field follow the calendar, so that all show the day that is saved.
+    const int monat = ui_->Kalender->Monat() - 1, jahr = ui_->Kalender->Jahr();
+    if (ui_->Monat_ComboBox->currentIndex() != monat) ui_->Monat_ComboBox->setCurrentIndex(monat);
+    if (ui_->Jahr_UpDown->Position() != jahr) ui_->Jahr_UpDown->Position_Setzen(jahr);
+    Tag_Laden();
+}
 
 void TGeburtstag_Fenster::Tag_Laden() {
     p_.modell.Tag_Laden(ui_->Kalender->Tag(), ui_->Kalender->Monat());

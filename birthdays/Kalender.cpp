@@ -1,5 +1,7 @@
 #include "Kalender.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QLocale>
 
 TKalender::TKalender(QWidget* parent) : QCalendarWidget(parent) {
@@ -17,6 +19,22 @@ TKalender::TKalender(QWidget* parent) : QCalendarWidget(parent) {
     setMaximumDate(QDate(9999, 12, 31));
     gemeldet_ = selectedDate();
     connect(this, &QCalendarWidget::selectionChanged, this, &TKalender::Auswahl_Geaendert);
+    // The page shown and the date chosen are one: a page that leaves the chosen date behind
+    // takes the date along, the same day in the new month (or its last day).
+    connect(this, &QCalendarWidget::currentPageChanged, this, [this](int jahr, int monat) {
+        if (jahr != Jahr() || monat != Monat()) Datum_Setzen(jahr, monat, Tag());
+    });
+    // The wheel would only turn the page, by weeks, under a date that stays put; it does
+    // nothing here, as the month list and the year field are the way to other months.
+    if (QWidget* tabelle = findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"))) {
+        tabelle->installEventFilter(this);
+        if (auto* bereich = qobject_cast<QAbstractScrollArea*>(tabelle)) bereich->viewport()->installEventFilter(this);
+    }
+}
+
+bool TKalender::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Wheel) return true;
+    return QCalendarWidget::eventFilter(o, e);
 }
 
 void TKalender::Auswahl_Geaendert() {

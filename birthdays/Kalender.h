@@ -5,7 +5,8 @@
 //
 // Setting a part to the value it already has, to a value below 1, a month above 12 or a
 // day beyond the month shown changes nothing and notifies nothing. When a new month or
-// year has no such day (the 31st, 29 February), the day becomes the month's last.
+// year has no such day (the 31st, 29 February), the day becomes the month's last. The page
+// shown always holds the chosen date, whatever the user does in the calendar itself.
 
 #include <QCalendarWidget>
 
@@ -23,6 +24,9 @@ public:
 
 signals:
     void Geaendert();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void Datum_Setzen(int jahr, int monat, int tag);

@@ -4,10 +4,13 @@
 #include "Testhilfe.h"
 #include "ui_Geburtstag_Unit.h"
 
+#include <QAbstractItemView>
 #include <QMenu>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace dateistrg;
 using namespace testhilfe;
@@ -173,6 +176,101 @@ TEST_F(FestoraFenster, KalenderMeldetNurEchteAenderungen) {
     k->Jahr_Setzen(2005);
     EXPECT_EQ(k->selectedDate(), QDate(2005, 2, 28));
     EXPECT_EQ(meldungen, 4);
+}
+
+// Every way the calendar itself changes the date keeps the month list, the year field, the
+// page and the names on one day, loads that day once, and a new name goes to its file.
+TEST_F(FestoraFenster, KalenderMonatslisteJahrfeldUndNamenStimmenImmerUeberein) {
+    struct Fall {
+        const char* was;
+        QDate start;
+        std::function<void(TKalender*, QAbstractItemView*)> tun;
+        QDate erwartet; // invalid: only the agreement is checked
+    };
+    auto taste = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](TKalender*, QAbstractItemView*) { QTest::keyClick(Fokus(), k, m); };
+    };
+    const Fall faelle[] = {
+        {"Pfeil rechts über das Jahresende", QDate(2003, 12, 31), taste(Qt::Key_Right), QDate(2004, 1, 1)},
+        {"Pfeil links zurück", QDate(2004, 1, 1), taste(Qt::Key_Left), QDate(2003, 12, 31)},
+        {"Pfeil ab über das Monatsende", QDate(2003, 7, 28), taste(Qt::Key_Down), QDate(2003, 8, 4)},
+        {"Bild ab", QDate(2003, 3, 15), taste(Qt::Key_PageDown), QDate(2003, 4, 15)},
+        {"Bild auf", QDate(2003, 3, 31), taste(Qt::Key_PageUp), QDate(2003, 2, 28)},
+        {"Strg+Pos1", QDate(2003, 3, 15), taste(Qt::Key_Home, Qt::ControlModifier), QDate()},
+        {"Strg+Ende", QDate(2003, 3, 15), taste(Qt::Key_End, Qt::ControlModifier), QDate()},
+        {"Mausrad", QDate(2003, 3, 15),
+         [](TKalender*, QAbstractItemView* tabelle) {
+             const QPointF mitte = tabelle->viewport()->rect().center();
+             QWheelEvent rad(mitte, tabelle->viewport()->mapToGlobal(mitte), {}, QPoint(0, -360), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(tabelle->viewport(), &rad);
+         },
+         QDate(2003, 3, 15)},
+        {"Klick auf einen Tag des nächsten Monats", QDate(2003, 7, 2),
+         [](TKalender*, QAbstractItemView* tabelle) {
+             auto* m = tabelle->model();
+             const QRect r = tabelle->visualRect(m->index(m->rowCount() - 1, m->columnCount() - 1));
+             QTest::mouseClick(tabelle->viewport(), Qt::LeftButton, {}, r.center());
+         },
+         QDate(2003, 8, 10)},
+    };
+    Schreiben(1, 1, {{"Neujahr", 1950}});
+    Schreiben(4, 8, {{"August", 1960}});
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            if (e.path().filename() != "01. 01.dat" && e.path().filename() != "04. 08.dat")
+                std::filesystem::remove(e.path());
+        auto p = Starten();
+        auto& ui = p->fenster.Ui();
+        ui.Kalender->setSelectedDate(f.start);
+        // Into the calendar as a user gets there: Tab from the list, past month and year.
+        Tasten("\t\t\t");
+        auto* tabelle = ui.Kalender->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_EQ(Fokus(), tabelle);
+        const int ladenVorher = dateien.aufrufe(plattform::Schritt::IstDatei);
+
+        f.tun(ui.Kalender, tabelle);
+
+        const QDate d = ui.Kalender->selectedDate();
+        if (f.erwartet.isValid()) {
+            EXPECT_EQ(d, f.erwartet);
+        }
+        EXPECT_EQ(ui.Monat_ComboBox->currentIndex(), d.month() - 1);
+        EXPECT_EQ(ui.Jahr_Edit->text(), QString::number(d.year()));
+        EXPECT_EQ(ui.Kalender->monthShown(), d.month());
+        EXPECT_EQ(ui.Kalender->yearShown(), d.year());
+        EXPECT_LE(dateien.aufrufe(plattform::Schritt::IstDatei) - ladenVorher, d == f.start ? 0 : 1);
+        const QStringList namen = d.month() == 1 && d.day() == 1   ? QStringList{"Neujahr"}
+                                  : d.month() == 8 && d.day() == 4 ? QStringList{"August"}
+                                                                   : QStringList{};
+        EXPECT_EQ(Liste(*p), namen);
+
+        dialoge.eingaben = {QString("Neu")};
+        p->fenster.PopupMenuPopup();
+        p->fenster.NeuerGeburtstag1->trigger();
+        AufzeichnenderMelder m;
+        TGeburtstagTag t;
+        GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Lesen(GeburtstagDateiName(d.day(), d.month()), t);
+        EXPECT_TRUE(m.meldungen.empty());
+        bool gefunden = false;
+        for (const auto& g : t.Geburtstage) gefunden = gefunden || g.Name.Text() == "Neu";
+        EXPECT_TRUE(gefunden);
+        EXPECT_EQ(t.Geburtstage[0].Jahr == d.year() || t.Geburtstage[1].Jahr == d.year(), true);
+        p->fenster.hide();
+    }
+    EXPECT_TRUE(dialoge.protokoll.size() == std::size(faelle)); // only the input boxes
+}
+
+// Cancelling the input box of a new entry tells that nothing was saved.
+TEST_F(FestoraFenster, AbbruchEinesNeuenEintragsWirdGemeldet) {
+    auto p = Starten();
+    p->fenster.PopupMenuPopup();
+    p->fenster.NeuerGeburtstag1->trigger();
+    EXPECT_EQ(dialoge.protokoll, (std::vector<TestDialoge::Eintrag>{
+                                     {"Eingabe", "Neuer Geburtstag|Name eingeben:|"},
+                                     {"Information", festora::Meldung_Kein_Name}}));
+    EXPECT_FALSE(std::filesystem::exists("02. 07.dat"));
 }
 
 } // namespace

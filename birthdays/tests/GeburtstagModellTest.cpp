@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 
 using namespace dateistrg;
@@ -72,6 +74,11 @@ TEST_F(GeburtstagModellTest, NamenslaengeLeereEingabeUndAbbruch) {
     const auto vorher = DateiBytes(name);
     EXPECT_FALSE(modell.Geburtstag_Uebernehmen(2, std::string(), 1, 2, 7));
     EXPECT_EQ(melder.meldungen, (std::vector<Meldung>{{Meldung::Hinweis, Meldung_Kein_Name}}));
+    // Cancelling a new entry says that nothing was saved, and saves nothing.
+    melder.meldungen.clear();
+    EXPECT_FALSE(modell.Geburtstag_Uebernehmen(2, std::nullopt, 1, 2, 7));
+    EXPECT_EQ(melder.meldungen, (std::vector<Meldung>{{Meldung::Hinweis, Meldung_Kein_Name}}));
+    EXPECT_EQ(DateiBytes(name), vorher);
     // Cancelling an edit stores nothing, not even the unchanged name with another year.
     melder.meldungen.clear();
     EXPECT_FALSE(modell.Geburtstag_Uebernehmen(0, std::nullopt, 0, 2, 7));
@@ -102,6 +109,48 @@ TEST_F(GeburtstagModellTest, LoeschenSchliesstDieLueckeUndLoeschtDieLetzteDatei)
     modell.Geburtstag_Loeschen(0, 2, 7);
     EXPECT_FALSE(std::filesystem::exists(name));
     EXPECT_EQ(modell.Anzahl(), 0);
+    EXPECT_TRUE(melder.meldungen.empty());
+}
+
+// A file from another tool with gaps: Anna, empty, Cora, empty, Emil. The day loads closed
+// up, so new, edit and delete each reach the name the user sees; the file stays as it was
+// until the next change writes it closed.
+TEST_F(GeburtstagModellTest, LueckenInFremdenDateien) {
+    TGeburtstagTag fremd = GeburtstagTag_Mit({{"Anna", 1970}, {"alt", 1}, {"Cora", 1980}, {"alt", 2}, {"Emil", 1990}});
+    fremd.Geburtstage[1].Name.Laenge = 0;
+    fremd.Geburtstage[3].Name.Laenge = 0;
+    struct Fall {
+        const char* was;
+        std::function<void()> tun;
+        std::vector<std::pair<std::string, int>> danach;
+    };
+    const Fall faelle[] = {
+        {"laden", [] {}, {{"Anna", 1970}, {"Cora", 1980}, {"Emil", 1990}}},
+        {"neu", [&] { modell.Geburtstag_Uebernehmen(modell.Anzahl(), std::string("Dora"), 2000, 2, 7); },
+         {{"Anna", 1970}, {"Cora", 1980}, {"Dora", 2000}, {"Emil", 1990}}},
+        {"Cora bearbeiten", [&] { modell.Geburtstag_Uebernehmen(1, std::string("Carla"), 1980, 2, 7); },
+         {{"Anna", 1970}, {"Carla", 1980}, {"Emil", 1990}}},
+        {"Cora löschen", [&] { modell.Geburtstag_Loeschen(1, 2, 7); }, {{"Anna", 1970}, {"Emil", 1990}}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        speicher.GeburtstagTag_Schreiben(name, fremd);
+        const auto vorher = DateiBytes(name);
+        modell.Tag_Laden(2, 7);
+        EXPECT_EQ(DateiBytes(name), vorher); // loading writes nothing
+        f.tun();
+        std::vector<std::pair<std::string, int>> gesehen;
+        for (const auto& g : modell.Aktueller_Tag.Geburtstage)
+            if (!g.Name.Leer()) gesehen.emplace_back(g.Name.Text(), g.Jahr);
+        EXPECT_EQ(gesehen, f.danach);
+        EXPECT_EQ(modell.Namen().size(), f.danach.size());
+        if (std::string(f.was) != "laden") {
+            // Written closed: the names stand from slot 0 on, with nothing between them.
+            const auto t = Datei();
+            for (std::size_t k = 0; k < f.danach.size(); ++k) EXPECT_EQ(t.Geburtstage[k].Name.Text(), f.danach[k].first);
+            for (std::size_t k = f.danach.size(); k < 10; ++k) EXPECT_TRUE(t.Geburtstage[k].Name.Leer());
+        }
+    }
     EXPECT_TRUE(melder.meldungen.empty());
 }
 

@@ -37,8 +37,11 @@ void TStatus_Fenster::TimerTimer() {
 
 void TStatus_Fenster::StartAktion() {
     Timer.stop();
-    if (auto meldung = Countdown.StartAktion(system_)) dialoge_.Hinweis(*meldung);
-    accept();
+    // The window stays, and answers the user, until the system has answered.
+    Countdown.StartAktion(system_, [this](std::optional<std::string> meldung) {
+        if (meldung) dialoge_.Hinweis(*meldung);
+        accept();
+    });
 }
 
 void TStatus_Fenster::done(int r) {

@@ -49,11 +49,15 @@ bool TCountdown::TimerTimer() {
     return true;
 }
 
-std::optional<std::string> TCountdown::StartAktion(plattform::Systemaktionen& system) {
-    if (Angefordert) return std::nullopt; // one request, whatever ticks follow
+void TCountdown::StartAktion(plattform::Systemaktionen& system,
+                             std::function<void(std::optional<std::string>)> fertig) {
+    if (Angefordert) return; // one request, also while its answer is outstanding
     Angefordert = true;
-    if (system.anfordern(static_cast<plattform::Systemaktion>(Aktion))) return std::nullopt;
-    return std::string(Aktion_Fuer(Aktion).Fehlermeldung);
+    const std::string meldung = Aktion_Fuer(Aktion).Fehlermeldung;
+    system.anfordern(static_cast<plattform::Systemaktion>(Aktion),
+                     [meldung, fertig = std::move(fertig)](bool angenommen) {
+                         fertig(angenommen ? std::nullopt : std::optional<std::string>(meldung));
+                     });
 }
 
 } // namespace rozova

@@ -5,6 +5,7 @@
 #include "Plattform.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,8 +51,9 @@ public:
     void SetAktion(std::uint8_t aktion, int breite, const std::string& anfang, const std::string& ende);
     // One second of the countdown; true when the request is due now.
     bool TimerTimer();
-    // The one request; the failure message of the action when the system refused it.
-    std::optional<std::string> StartAktion(plattform::Systemaktionen& system);
+    // The one request, whatever ticks follow; fertig gets, once the system has answered,
+    // the failure message of the action when it was refused.
+    void StartAktion(plattform::Systemaktionen& system, std::function<void(std::optional<std::string>)> fertig);
 };
 
 } // namespace rozova

@@ -28,7 +28,8 @@ void Privileg_Aktivieren() {
 
 } // namespace
 
-bool WindowsSystemaktionen::anfordern(plattform::Systemaktion aktion) {
+namespace {
+bool Anfordern(plattform::Systemaktion aktion) {
     Privileg_Aktivieren();
     // Never forced.
     switch (aktion) {
@@ -38,3 +39,6 @@ bool WindowsSystemaktionen::anfordern(plattform::Systemaktion aktion) {
     }
     return false;
 }
+} // namespace
+
+void WindowsSystemaktionen::anfordern(plattform::Systemaktion aktion, Antwort antwort) { antwort(Anfordern(aktion)); }

@@ -6,5 +6,6 @@
 
 class WindowsSystemaktionen final : public plattform::Systemaktionen {
 public:
-    bool anfordern(plattform::Systemaktion aktion) override;
+    // ExitWindowsEx answers at once: the programs are asked after it has returned.
+    void anfordern(plattform::Systemaktion aktion, Antwort antwort) override;
 };

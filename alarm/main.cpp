@@ -3,8 +3,8 @@
 #include "WindowsSystemaktionen.h"
 using Systemaktionen_Echt = WindowsSystemaktionen;
 #else
-#include "LogindSystemaktionen.h"
-using Systemaktionen_Echt = LogindSystemaktionen;
+#include "DesktopSystemaktionen.h"
+using Systemaktionen_Echt = DesktopSystemaktionen;
 #endif
 #include "Rozova_Unit.h"
 

@@ -4,7 +4,7 @@
 
 int main(int argc, char**) {
     if (argc > 99) {
-        WindowsSystemaktionen().anfordern(plattform::Systemaktion::Abmelden);
+        WindowsSystemaktionen().anfordern(plattform::Systemaktion::Abmelden, [](bool) {});
         plattform::systemStarter().starten("x", "", "");
     }
     return 0;

@@ -89,6 +89,11 @@ void TMonitorModell::Wache_Schritt(const std::function<void()>& erinnerung_zeige
     }
 }
 
+bool Sitzungsende_Erlaubt(bool uebersichtGezeigt, bool darfFragen, const std::function<bool()>& fragen) {
+    if (!uebersichtGezeigt || !darfFragen) return true;
+    return fragen();
+}
+
 Erinnerung TMonitorModell::Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen) {
     const auto jetzt = leser_.Jetzt();
     const Datum heute = DatumVon(jetzt);

@@ -51,6 +51,11 @@ struct Erinnerung {
     bool Sofort_Schliessen = false;
 };
 
+// Whether the desktop may end the session. Hidden and watching, the monitor lets it go
+// without a word; with its overview shown it asks its question (fragen), and "&Nein" keeps
+// the session. A session manager that allows no question gets no refusal either.
+bool Sitzungsende_Erlaubt(bool uebersichtGezeigt, bool darfFragen, const std::function<bool()>& fragen);
+
 class TMonitorModell {
 public:
     explicit TMonitorModell(dateistrg::MonitorLeser& leser);

@@ -101,9 +101,8 @@ void TSiebenTage_Fenster::closeEvent(QCloseEvent* e) {
 }
 
 void TSiebenTage_Fenster::Sitzungsende(QSessionManager& sitzung) {
-    if (isVisible() && sitzung.allowsInteraction()) {
-        const bool ja = Darf_Schliessen();
-        sitzung.release();
-        if (!ja) sitzung.cancel();
-    }
+    const bool erlaubt = lunox::Sitzungsende_Erlaubt(isVisible(), sitzung.allowsInteraction(),
+                                                     [this] { return Darf_Schliessen(); });
+    sitzung.release();
+    if (!erlaubt) sitzung.cancel();
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,11 +77,15 @@ public:
 
 enum class Systemaktion : std::uint8_t { Herunterfahren = 1, Neustarten = 2, Abmelden = 3 };
 
-// One request in, yes or no out. Never forced.
+// One request in, accepted or not out. Never forced: the running programs are asked first,
+// and any of them may refuse. The answer may take a while (the user may be asked to
+// authorise), so it comes as a call of antwort, exactly once, now or later from the event
+// loop.
 class Systemaktionen {
 public:
+    using Antwort = std::function<void(bool angenommen)>;
     virtual ~Systemaktionen() = default;
-    virtual bool anfordern(Systemaktion aktion) = 0;
+    virtual void anfordern(Systemaktion aktion, Antwort antwort) = 0;
 };
 
 // The real implementations of this platform.

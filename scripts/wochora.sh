@@ -16,9 +16,9 @@ pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-t
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps)
 pruef_pakete=(clang libclang-rt-14-dev)
 case "$auftrag" in
-  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}") ;;
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" dbus-daemon) ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
-  pruefen) pakete+=("${pruef_pakete[@]}") ;;
+  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon) ;;
 esac
 fehlend=()
 for p in "${pakete[@]}"; do
@@ -54,7 +54,7 @@ sanitizer_und_fuzz() {
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWOCHORA_FUZZ=ON -DWOCHORA_TESTS=OFF -DWOCHORA_BENCH=OFF >/dev/null
   cmake --build build-fuzz --target fuzz_alle
-  for ziel in build-fuzz/fuzz/fuzz_*; do
+  for ziel in build-fuzz/fuzzer/fuzz_*; do
     local name="${ziel##*/fuzz_}" korpus="build-fuzz/korpus/${ziel##*/fuzz_}"
     rm -rf "$korpus" && mkdir -p "$korpus" && cp fuzz/korpus/"$name"/* "$korpus"/
     "$ziel" -max_total_time="$sekunden" -print_final_stats=1 "$korpus" 2>&1 |

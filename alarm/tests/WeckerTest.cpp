@@ -66,16 +66,21 @@ TEST(Countdown, ZeilenAllerDreiAktionen) {
               "Der Benutzer wird abgemeldet...");
 }
 
-TEST(Countdown, GenauEineAnfrageUndDieMeldungBeiAblehnung) {
+TEST(Countdown, GenauEineAnfrageUndDieMeldungErstMitDerAntwort) {
     for (bool antwort : {true, false}) {
         plattform::FakeSystemaktionen system(antwort);
+        system.spaeter = true;
         TCountdown c;
         c.SetAktion(3, 312, "Der Benutzer wird", "abgemeldet...");
-        const auto m1 = c.StartAktion(system);
-        const auto m2 = c.StartAktion(system);
+        std::vector<std::optional<std::string>> fertig;
+        c.StartAktion(system, [&](std::optional<std::string> m) { fertig.push_back(m); });
+        // While the answer is outstanding, no second request goes out.
+        c.StartAktion(system, [&](std::optional<std::string> m) { fertig.push_back(m); });
         EXPECT_EQ(system.anforderungen, std::vector<plattform::Systemaktion>{plattform::Systemaktion::Abmelden});
-        EXPECT_EQ(m1, antwort ? std::nullopt : std::optional<std::string>("Das System konnte Sie nicht abmelden!"));
-        EXPECT_FALSE(m2.has_value());
+        EXPECT_TRUE(fertig.empty());
+        system.beantworten();
+        ASSERT_EQ(fertig.size(), 1u);
+        EXPECT_EQ(fertig[0], antwort ? std::nullopt : std::optional<std::string>("Das System konnte Sie nicht abmelden!"));
     }
 }
 

@@ -123,15 +123,27 @@ public:
     std::vector<StartAufruf> aufrufe;
 };
 
+// Answers at once with antwort, or, when spaeter is set, keeps the answer until the test
+// gives it with beantworten().
 class FakeSystemaktionen final : public Systemaktionen {
 public:
     explicit FakeSystemaktionen(bool antwort = true) : antwort(antwort) {}
-    bool anfordern(Systemaktion a) override {
+    void anfordern(Systemaktion a, Antwort rueckruf) override {
         anforderungen.push_back(a);
-        return antwort;
+        if (spaeter)
+            offen.push_back(std::move(rueckruf));
+        else
+            rueckruf(antwort);
+    }
+    void beantworten() {
+        auto jetzt = std::move(offen);
+        offen.clear();
+        for (auto& r : jetzt) r(antwort);
     }
     bool antwort;
+    bool spaeter = false;
     std::vector<Systemaktion> anforderungen;
+    std::vector<Antwort> offen;
 };
 
 } // namespace plattform

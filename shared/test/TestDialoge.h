@@ -31,9 +31,11 @@ public:
     std::optional<QString> Eingabe(const QString& titel, const QString& frage, const QString& vorgabe) override {
         Merken("Eingabe", (titel + "|" + frage + "|" + vorgabe).toStdString());
         if (eingaben.empty()) return std::nullopt;
-        auto e = eingaben.front();
+        const bool gegeben = eingaben.front().has_value();
+        const QString text = eingaben.front().value_or(QString());
         eingaben.pop_front();
-        return e;
+        if (!gegeben) return std::nullopt;
+        return text;
     }
 
     std::vector<std::string> texte() const {

@@ -1,0 +1,29 @@
+#pragma once
+// Shut-down, restart and log-off on a Linux desktop. The desktop's session manager comes
+// first, because it asks the running programs whether the session may end, as Windows
+// does; only without one does the request go to systemd-logind, which asks no program.
+// Every call is asynchronous: the countdown window answers the user while an authorisation
+// prompt is open.
+
+#include "Plattform.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+class DesktopSystemaktionen final : public QObject, public plattform::Systemaktionen {
+    Q_OBJECT
+public:
+    // The buses to ask; the program passes the user's session bus and the system bus.
+    DesktopSystemaktionen(QDBusConnection sitzungsbus, QDBusConnection systembus, QObject* parent = nullptr);
+    DesktopSystemaktionen();
+
+    void anfordern(plattform::Systemaktion aktion, Antwort antwort) override;
+
+private:
+    // Sends m and hands the outcome to antwort once the reply or the error arrives.
+    void Rufen(const QDBusConnection& bus, const QDBusMessage& m, std::function<void(const QDBusMessage&)> weiter);
+    bool Sitzungsmanager(plattform::Systemaktion aktion, Antwort& antwort);
+    void Logind(plattform::Systemaktion aktion, Antwort antwort);
+
+    QDBusConnection sitzung_, system_;
+};

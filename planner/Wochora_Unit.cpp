@@ -66,11 +66,14 @@ void TWochora_Fenster::showEvent(QShowEvent* e) {
 }
 
 void TWochora_Fenster::FormShow() {
-    if (!p_.dienste.dateien.istDatei("Rozova.exe")) {
+    auto fehlt = [this](const char* datei) {
+        return !plattform::Programm_Suchen(p_.dienste.dateien, datei, p_.dienste.programmordner);
+    };
+    if (fehlt("Rozova.exe")) {
         ui_->Rozova_Button->setEnabled(false);
         p_.speicher.Fehler_Melden(code::RozovaFehlt);
     }
-    if (!p_.dienste.dateien.istDatei("Festora.exe")) {
+    if (fehlt("Festora.exe")) {
         ui_->Geburtstage_Button->setEnabled(false);
         p_.speicher.Fehler_Melden(code::FestoraFehlt);
     }

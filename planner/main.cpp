@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     gemeinsam::Anwendung_Einrichten(app, Programm::Wochora, QStringLiteral("Wochora"));
     gemeinsam::QtDialoge dialoge;
     Wochora_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
-                               dialoge});
+                               dialoge, plattform::Programmordner()});
     gemeinsam::Zentrieren(&programm.fenster);
     programm.fenster.show();
     plattform::Starter_Besitzer(reinterpret_cast<void*>(programm.fenster.winId()));

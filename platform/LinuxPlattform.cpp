@@ -189,6 +189,14 @@ public:
 
 } // namespace
 
+std::string Programmordner() {
+    char pfad[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", pfad, sizeof pfad - 1);
+    if (n <= 0) return {};
+    const std::string p(pfad, static_cast<std::size_t>(n));
+    return Teilen(p).first;
+}
+
 Uhr& systemUhr() {
     static LinuxUhr uhr;
     return uhr;

@@ -3,7 +3,6 @@
 #include "Plattform.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,12 +45,10 @@ public:
             losgeloestStarten({"xdg-open", datei}, ordner);
             return;
         }
-        // Only a program file of the working folder: no path, no option-like name.
-        if (datei.empty() || datei.find('/') != std::string::npos || datei[0] == '-') return;
-        const std::string pfad = "./" + datei;
-        struct stat st{};
-        if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-        losgeloestStarten({pfad}, ordner);
+        // A program file by its bare name, from the working folder or beside this program.
+        const auto gefunden = Programm_Suchen(systemDateisystem(), datei, Programmordner());
+        if (!gefunden) return;
+        losgeloestStarten({gefunden->find('/') == std::string::npos ? "./" + *gefunden : *gefunden}, ordner);
     }
 };
 

@@ -88,6 +88,14 @@ public:
     virtual void anfordern(Systemaktion aktion, Antwort antwort) = 0;
 };
 
+// Where a program file named by its bare name is found, as the desktop's shell finds it: in
+// the working folder first, then in programmordner, the folder of the running program (an
+// installed suite keeps its programs together there). Nothing when it is in neither.
+std::optional<std::string> Programm_Suchen(Dateisystem& ds, const std::string& datei,
+                                           const std::string& programmordner);
+// The folder that holds the running program, ending in a separator; empty when unknown.
+std::string Programmordner();
+
 // The real implementations of this platform.
 Uhr& systemUhr();
 Dateisystem& systemDateisystem();

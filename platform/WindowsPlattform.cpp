@@ -184,6 +184,13 @@ public:
 
 } // namespace
 
+std::string Programmordner() {
+    char pfad[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, pfad, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return Teilen(std::string(pfad, n)).first;
+}
+
 Uhr& systemUhr() {
     static WindowsUhr uhr;
     return uhr;

@@ -4,6 +4,7 @@
 #   scripts/wochora.sh start   build and start Wochora.exe beside Festora.exe, Lunox.exe, Rozova.exe
 #   scripts/wochora.sh test    build and run every test (headless): on Linux, then the
 #                              Windows build of store and logic under wine
+#   scripts/wochora.sh paket          build the .deb and check it (as root: install, start, remove)
 #   scripts/wochora.sh windows-test   only the Windows side
 #   scripts/wochora.sh pruefen [s]    the tests under AddressSanitizer and UBSan, then each fuzz
 #                                     target for s seconds (default 20); part of test
@@ -16,7 +17,8 @@ pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-t
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps)
 pruef_pakete=(clang libclang-rt-14-dev)
 case "$auftrag" in
-  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" dbus-daemon) ;;
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" dbus-daemon desktop-file-utils) ;;
+  paket) pakete+=(desktop-file-utils) ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
   pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon) ;;
 esac
@@ -63,6 +65,61 @@ sanitizer_und_fuzz() {
   done
 }
 
+# Builds the .deb, checks its contents and entries, and (as root) installs it, starts the
+# installed Wochora with a fresh HOME, and removes it again.
+paket_pruefen() {
+  (cd build && cpack -G DEB >/dev/null)
+  local deb
+  deb=$(ls build/wochora_*_amd64.deb)
+  local inhalt fehlt=0
+  inhalt=$(dpkg-deb -c "$deb" | awk '{print $6}')
+  for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova} \
+           ./usr/share/applications/{wochora,festora,lunox,rozova}.desktop ./etc/xdg/autostart/lunox.desktop \
+           ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128}/apps/{wochora,festora,lunox,rozova}.png; do
+    grep -qxF "$f" <<<"$inhalt" || { echo "fehlt im Paket: $f" >&2; fehlt=1; }
+  done
+  [ "$fehlt" -eq 0 ]
+  local auspack
+  auspack=$(mktemp -d)
+  dpkg-deb -x "$deb" "$auspack"
+  desktop-file-validate "$auspack"/usr/share/applications/*.desktop "$auspack"/etc/xdg/autostart/lunox.desktop
+  rm -rf "$auspack"
+  echo "Paket: $deb, Inhalt und Einträge geprüft"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Installation übersprungen (nur als root)"
+    return
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
+  local heim pid ordner
+  heim=$(mktemp -d)
+  # The launcher creates the working folder and starts the program in it.
+  for aufruf in "" "--ordner $heim/geteilt"; do
+    ordner="$heim/.local/share/Wochora"
+    [ -n "$aufruf" ] && ordner="$heim/geteilt"
+    # shellcheck disable=SC2086
+    env -u XDG_DATA_HOME -u WOCHORA_ORDNER HOME="$heim" QT_QPA_PLATFORM=offscreen wochora $aufruf >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+      [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = /usr/lib/wochora/Wochora.exe ] && break
+      sleep 0.2
+    done
+    [ "$(readlink "/proc/$pid/exe")" = /usr/lib/wochora/Wochora.exe ] || { echo "Wochora.exe läuft nicht" >&2; return 1; }
+    [ "$(readlink "/proc/$pid/cwd")" = "$ordner" ] || { echo "falscher Arbeitsordner: $(readlink "/proc/$pid/cwd")" >&2; return 1; }
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  done
+  # The siblings are found beside the installed program (through the launcher layer only).
+  WOCHORA_INSTALLIERT=/usr/lib/wochora build/tests/store_tests --gtest_filter='ProgrammSuchen.InstallierteGeschwister' |
+    grep -q '^\[  PASSED  \] 1 test' || { echo "Geschwister nicht gefunden" >&2; return 1; }
+  touch "$heim/.local/share/Wochora/01. 01. 27.dat"
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq wochora >/dev/null
+  [ ! -e /usr/lib/wochora ] && [ ! -e /usr/bin/wochora ] || { echo "Paket nicht sauber entfernt" >&2; return 1; }
+  [ -e "$heim/.local/share/Wochora/01. 01. 27.dat" ] || { echo "Tagesdatei verloren" >&2; return 1; }
+  rm -rf "$heim"
+  echo "Paket installiert, gestartet und wieder entfernt"
+}
+
 if [ "$auftrag" = windows-test ]; then
   windows_tests
   exit
@@ -72,7 +129,7 @@ if [ "$auftrag" = pruefen ]; then
   exit
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build
 
 case "$auftrag" in
@@ -83,11 +140,15 @@ case "$auftrag" in
     ;;
   test)
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+    paket_pruefen
     windows_tests
     sanitizer_und_fuzz 20
     ;;
+  paket)
+    paket_pruefen
+    ;;
   *)
-    echo "Aufruf: $0 start|test|windows-test|pruefen [Sekunden]" >&2
+    echo "Aufruf: $0 start|test|paket|windows-test|pruefen [Sekunden]" >&2
     exit 2
     ;;
 esac

@@ -72,11 +72,15 @@ void Rozova(QPainter& m) {
 
 } // namespace
 
-QPixmap Programmbild(Programm p) {
-    QPixmap bild(64, 64);
+QPixmap Programmbild(Programm p) { return QPixmap::fromImage(Programmbild_In(p, 64)); }
+
+QImage Programmbild_In(Programm p, int groesse) {
+    QImage bild(groesse, groesse, QImage::Format_ARGB32_Premultiplied);
     bild.fill(Qt::transparent);
     QPainter m(&bild);
     m.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 64-pixel grid; scaled while painting, so every size is sharp.
+    m.scale(groesse / 64.0, groesse / 64.0);
     switch (p) {
     case Programm::Wochora: Wochora(m); break;
     case Programm::Festora: Festora(m); break;

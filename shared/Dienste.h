@@ -5,9 +5,13 @@
 #include "Dialoge.h"
 #include "Plattform.h"
 
+#include <string>
+
 struct Dienste {
     plattform::Dateisystem& dateien;
     plattform::Uhr& uhr;
     plattform::Starter& starter;
     gemeinsam::Dialoge& dialoge;
+    // Where sibling programs are looked for after the working folder; none in the tests.
+    std::string programmordner{};
 };

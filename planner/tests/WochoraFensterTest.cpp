@@ -101,6 +101,21 @@ TEST_F(WochoraFenster, FehlendeKomponentenInIhrerReihenfolge) {
     EXPECT_EQ(p->fenster.Ui().Montag_Label->text(), "Montag, 10. März 2003");
 }
 
+// Installed, the siblings lie beside the program, not in the user's working folder.
+TEST_F(WochoraFenster, KomponentenNebenDemProgrammGenuegen) {
+    std::filesystem::create_directory("programme");
+    std::filesystem::rename("Rozova.exe", "programme/Rozova.exe");
+    std::filesystem::rename("Festora.exe", "programme/Festora.exe");
+    Wochora_Programm p(Dienste{dateien, uhr, starter, dialoge, "programme/"});
+    Aktiv_Zeigen(&p.fenster);
+    EXPECT_TRUE(dialoge.protokoll.empty());
+    EXPECT_TRUE(p.fenster.Ui().Rozova_Button->isEnabled());
+    EXPECT_TRUE(p.fenster.Ui().Geburtstage_Button->isEnabled());
+    QTest::mouseClick(p.fenster.Ui().Rozova_Button, Qt::LeftButton);
+    ASSERT_EQ(starter.aufrufe.size(), 1u);
+    EXPECT_EQ(starter.aufrufe[0].datei, "Rozova.exe"); // the shell looks it up as Windows does
+}
+
 TEST_F(WochoraFenster, ProgrammeUndLinksGehenNurAnDenStarter) {
     auto p = Starten();
     QTest::mouseClick(p->fenster.Ui().Rozova_Button, Qt::LeftButton);

@@ -75,13 +75,18 @@ void TMonitorModell::Wache_Schritt(const std::function<void()>& erinnerung_zeige
         bool& f;
         ~Ende() { f = false; }
     } ende{wacht_};
-    const auto stunde = static_cast<std::uint8_t>(leser_.Aktuelle_Stunde());
+    // One look at the clock per tick: the hour and the date of the same moment. The date is
+    // looked at again after a reminder, which may have stood open across midnight.
+    const auto jetzt = leser_.Jetzt();
+    const auto stunde = static_cast<std::uint8_t>(StundeVon(jetzt));
+    bool gezeigt = false;
     if (stunde != Letzte_Stunde) {
         Erinnerung_Modus = Termine;
         Letzte_Stunde = stunde;
         erinnerung_zeigen();
+        gezeigt = true;
     }
-    const Datum heute = leser_.Heute();
+    const Datum heute = gezeigt ? leser_.Heute() : DatumVon(jetzt);
     if (heute != Letztes_Datum) {
         Erinnerung_Modus = Geburtstage;
         Letztes_Datum = heute;

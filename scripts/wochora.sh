@@ -14,7 +14,8 @@ auftrag="${1:-}"
 
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
         libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2)
-windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps)
+windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps dpkg-dev nsis xvfb xdotool
+                imagemagick x11-utils)
 pruef_pakete=(clang libclang-rt-14-dev)
 case "$auftrag" in
   test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" dbus-daemon desktop-file-utils) ;;
@@ -34,13 +35,79 @@ if [ ${#fehlend[@]} -gt 0 ]; then
 fi
 
 windows_tests() {
-  # Store, platform layer and the programs' plain logic, cross-built with mingw-w64 and run
-  # under wine with a time zone that has both daylight-saving seasons.
+  # Qt for Windows, built once into a cache outside the clone (scripts/qt-windows.sh).
+  local qt
+  qt=$(scripts/qt-windows.sh | tail -n 1)
+  # The store, the platform layer, the plain logic and the four programs with their window
+  # tests, cross-built with mingw-w64 and run under wine with a time zone that has both
+  # daylight-saving seasons; the window tests offscreen.
   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DWOCHORA_GUI=OFF -DWOCHORA_BENCH=OFF -DWOCHORA_GTEST_QUELLE=/usr/src/googletest \
-    "-DWOCHORA_TEST_UMGEBUNG=TZ=CET-1CEST,M3.5.0,M10.5.0/3" >/dev/null
+    -DWOCHORA_GUI=ON -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DWOCHORA_BENCH=OFF \
+    -DWOCHORA_GTEST_QUELLE=/usr/src/googletest \
+    "-DWOCHORA_TEST_UMGEBUNG=TZ=CET-1CEST,M3.5.0,M10.5.0/3;QT_QPA_PLATFORM=offscreen" >/dev/null
   cmake --build build-win
   (cd build-win && ctest --output-on-failure </dev/null)
+  cmake --build build-win --target installer
+  windows_installer_pruefen build-win/Wochora-*-Installation.exe
+}
+
+# Installs the suite silently under wine into a prefix of its own, checks files, shortcuts
+# and App Paths, starts Wochora.exe on a private X server and takes a screenshot of it, then
+# uninstalls and checks that a day file in the working folder is still there.
+windows_installer_pruefen() {
+  local installer=$1
+  local prefix
+  prefix=$(mktemp -d /tmp/wochora-installation.XXXXXX)
+  (
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" DISPLAY=
+    fehler() { echo "Windows-Installation: $*" >&2; exit 1; }
+    wineboot -i >/dev/null 2>&1
+    wine "$installer" /S
+    wineserver -w
+    local programme="$prefix/drive_c/Program Files/Wochora"
+    local benutzer
+    benutzer=$(ls "$prefix/drive_c/users" | grep -vx Public | head -n 1)
+    local appdata="$prefix/drive_c/users/$benutzer/AppData/Roaming"
+    local menue="$appdata/Microsoft/Windows/Start Menu/Programs"
+    for p in Wochora Festora Lunox Rozova; do
+      [ -f "$programme/$p.exe" ] || fehler "$p.exe fehlt"
+      [ -f "$menue/Wochora/$p.lnk" ] || fehler "Verknüpfung $p fehlt"
+      strings -el "$menue/Wochora/$p.lnk" | grep -qxF "C:\Program Files\Wochora\$p.exe" ||
+        strings -el "$menue/Wochora/$p.lnk" | grep -qF "Wochora\$p.exe" || fehler "Ziel von $p falsch"
+      strings -el "$menue/Wochora/$p.lnk" | grep -qF "AppData\Roaming\Wochora" || fehler "Arbeitsordner von $p falsch"
+      wine reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\$p.exe" 2>/dev/null | tr -d '\r' |
+        grep -qF "C:\Program Files\Wochora\$p.exe" || fehler "App Paths für $p fehlt"
+    done
+    [ -f "$menue/StartUp/Lunox.lnk" ] || fehler "Autostart von Lunox fehlt"
+    [ -d "$appdata/Wochora" ] || fehler "Arbeitsordner fehlt"
+
+    # The installed Wochora in its working folder, on an X server of its own.
+    local anzeige=:$((90 + RANDOM % 100))
+    Xvfb "$anzeige" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
+    sleep 1
+    (cd "$appdata/Wochora" && DISPLAY=$anzeige wine "C:\Program Files\Wochora\Wochora.exe" >/dev/null 2>&1 &)
+    if DISPLAY=$anzeige timeout 60 xdotool search --sync --onlyvisible --name '^Wochora$' >/dev/null; then
+      sleep 2
+      DISPLAY=$anzeige import -window root build-win/wochora-unter-wine.png
+      echo "Wochora.exe unter wine gestartet; Bildschirmfoto: build-win/wochora-unter-wine.png"
+    else
+      kill "$xvfb"; fehler "das Fenster von Wochora.exe erschien nicht"
+    fi
+    wineserver -k || true
+    kill "$xvfb" 2>/dev/null || true
+
+    echo x >"$appdata/Wochora/01. 01. 27.dat"
+    wine "C:\Program Files\Wochora\Deinstallieren.exe" /S "_?=C:\Program Files\Wochora"
+    wineserver -w
+    [ ! -e "$programme/Wochora.exe" ] || fehler "Programme nicht entfernt"
+    [ -f "$appdata/Wochora/01. 01. 27.dat" ] || fehler "Tagesdatei verloren"
+    echo "Windows-Installation geprüft: Dateien, Verknüpfungen, App Paths, Start, Deinstallation"
+  )
+  local rc=$?
+  rm -rf "$prefix"
+  return $rc
 }
 
 sanitizer_und_fuzz() {

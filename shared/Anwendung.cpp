@@ -18,10 +18,13 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
     QApplication::setWindowIcon(Programmsymbol(p));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // Qt's own texts (edit menus, calendar, standard buttons) in German.
+    // The programs carry them where Qt has no translations folder of its own (Windows).
     auto* qt = new QTranslator(&app);
-    if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(qt);
+    for (const QString& ordner : {QStringLiteral(":/uebersetzungen"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
+        if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"), ordner)) {
+            QApplication::installTranslator(qt);
+            break;
+        }
     // The layout's pixel sizes were made for a narrow sans serif at 11 pixels.
     QFont schrift = QApplication::font();
     schrift.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),

@@ -28,23 +28,28 @@ if [ -f "$ziel/.fertig" ]; then
   exit 0
 fi
 
-arbeit=$(mktemp -d /var/tmp/qt-windows.XXXXXX)
-trap 'rm -rf "$arbeit"' EXIT
+# The work folder stays when a step fails, so that a second run only redoes what is left;
+# it goes once the install is complete.
+arbeit=$cache/qt-$qt_version-mingw-bau
+mkdir -p "$arbeit"
 
 # Debian's source package, through a deb-src list of its own; the machine's lists stay.
 echo "deb-src http://deb.debian.org/debian bookworm main" >"$arbeit/deb-src.list"
 apt_src=(-o "Dir::Etc::sourcelist=$arbeit/deb-src.list" -o Dir::Etc::sourceparts=- -o APT::Get::List-Cleanup=0)
 als_root=()
 [ "$(id -u)" -eq 0 ] || als_root=(sudo)
-"${als_root[@]}" apt-get -qq "${apt_src[@]}" update
-(cd "$arbeit" && apt-get -qq "${apt_src[@]}" source "qt6-base=$debian_version" >/dev/null 2>&1)
+[ -d "$arbeit/bau" ] || "${als_root[@]}" apt-get -qq "${apt_src[@]}" update
 quelle=$(find "$arbeit" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+if [ -z "$quelle" ]; then
+  (cd "$arbeit" && apt-get -qq "${apt_src[@]}" source "qt6-base=$debian_version" >/dev/null 2>&1)
+  quelle=$(find "$arbeit" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+fi
 schritt "Quelle geholt: $quelle"
 
 # The dfsg source lacks the tablet headers of the Windows plugin; Wine's compatible ones
 # need the naming macros that Wine defines for itself.
-(cd "$arbeit" && apt-get -qq download libwine-dev >/dev/null 2>&1)
-dpkg-deb -x "$arbeit"/libwine-dev_*.deb "$arbeit/wine"
+ls "$arbeit"/libwine-dev_*.deb >/dev/null 2>&1 || (cd "$arbeit" && apt-get -qq download libwine-dev >/dev/null 2>&1)
+dpkg-deb -x "$(ls "$arbeit"/libwine-dev_*.deb | head -n 1)" "$arbeit/wine"
 mkdir -p "$quelle/src/3rdparty/wintab"
 cp "$arbeit/wine/usr/include/wine/wine/windows/pktdef.h" "$quelle/src/3rdparty/wintab/"
 {
@@ -56,6 +61,9 @@ cp "$arbeit/wine/usr/include/wine/wine/windows/pktdef.h" "$quelle/src/3rdparty/w
   echo '#    define WINELIB_NAME_AW(f) f##A'
   echo '#  endif'
   echo '#  define DECL_WINELIB_TYPE_AW(t) typedef WINELIB_NAME_AW(t) t;'
+  echo '#endif'
+  echo '#ifndef API'
+  echo '#  define API WINAPI'
   echo '#endif'
   cat "$arbeit/wine/usr/include/wine/wine/windows/wintab.h"
 } >"$quelle/src/3rdparty/wintab/wintab.h"
@@ -97,5 +105,6 @@ mkdir -p "$ziel/translations"
 cp /usr/share/qt6/translations/qtbase_de.qm "$ziel/translations/" 2>/dev/null || true
 touch "$ziel/.fertig"
 schritt "installiert ($(du -sh "$ziel" | cut -f1))"
+rm -rf "$arbeit"
 echo "qt-windows: zusammen $(($(date +%s) - beginn)) s" >&2
 echo "$ziel"

@@ -27,7 +27,10 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
         }
     // The layout's pixel sizes were made for a narrow sans serif at 11 pixels.
     QFont schrift = QApplication::font();
-    schrift.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+    // Windows' own first (Tahoma, then Segoe UI where the old one is missing), then the
+    // metric twins that Linux has.
+    schrift.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+                         QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                          QStringLiteral("DejaVu Sans Condensed")});
     schrift.setPixelSize(11);
     QApplication::setFont(schrift);

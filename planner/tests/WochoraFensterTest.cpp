@@ -418,6 +418,16 @@ TEST_F(WochoraFenster, EnterAufJedemKnopfVonGeheZu) {
     }
 }
 
+// In the main window too, Enter presses the button that has the focus.
+TEST_F(WochoraFenster, EnterAufDemFokussiertenKnopfDesHauptfensters) {
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    for (int i = 0; i < 30 && Fokus() != ui.NextWeek_Button; ++i) Tasten("\t");
+    ASSERT_EQ(Fokus(), ui.NextWeek_Button);
+    Tasten("\n");
+    EXPECT_EQ(ui.Montag_Label->text(), "Montag, 17. März 2003");
+}
+
 // Only a left double click on a row edits it.
 TEST_F(WochoraFenster, NurDerLinkeDoppelklickAufEineZeileBearbeitet) {
     Schreiben(MachDatum(2003, 3, 10), Tag({{"a", 8, 9}}));

@@ -3,7 +3,8 @@
 //   start_messen leer|Wochora|Festora|Lunox|Rozova
 // prints "<ms since main> <peak kB> <wall clock at the expose, ns since the epoch>"; the
 // last lets a caller add the time before main (exec, loading the libraries).
-// "leer" is a bare Qt Widgets window of the week window's size, the yardstick.
+// "leer" is a bare Qt Widgets window of the week window's size, the yardstick; "text" is the
+// same with one label, to tell what the font system costs.
 // bench/start_vergleich.sh runs it over and over and reports the ratios.
 
 #include "Anwendung.h"
@@ -14,6 +15,7 @@
 #include "Wochora_Unit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWindow>
 
 #include <chrono>
@@ -57,7 +59,7 @@ public:
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: %s leer|Wochora|Festora|Lunox|Rozova\n", argv[0]);
+        std::fprintf(stderr, "Aufruf: %s leer|text|Wochora|Festora|Lunox|Rozova\n", argv[0]);
         return 2;
     }
     const std::string was = argv[1];
@@ -76,9 +78,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<Lunox_Programm> lunox;
     std::unique_ptr<Rozova_Programm> rozova;
     QWidget* fenster = nullptr;
-    if (was == "leer") {
+    if (was == "leer" || was == "text") {
         leer = std::make_unique<QWidget>();
         leer->setFixedSize(617, 531);
+        // "text": the same bare window with one line of text, which needs the font system.
+        if (was == "text") (new QLabel(QStringLiteral("Montag, 10. März 2003"), leer.get()))->adjustSize();
         fenster = leer.get();
     } else if (was == "Wochora") {
         gemeinsam::Anwendung_Einrichten(app, Programm::Wochora, QStringLiteral("Wochora"));

@@ -8,7 +8,7 @@ n=${1:-7}
 messen=build/bench/start_messen
 arbeit=$(mktemp -d)
 trap 'rm -rf "$arbeit"' EXIT
-programme=(leer Wochora Festora Lunox Rozova)
+programme=(leer text Wochora Festora Lunox Rozova)
 messen=$PWD/$messen
 cd "$arbeit"
 "$messen" leer >/dev/null 2>&1 # warm the caches once

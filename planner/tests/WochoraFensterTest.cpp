@@ -197,9 +197,13 @@ TEST_F(WochoraFenster, NeuerTerminUeberMenueUndDialog) {
         // Both fields at their preset 00:00: rejected, the dialog stays with its fields.
         QTest::mouseClick(e.OK_Button, Qt::LeftButton);
         abgelehntOffen = p->editor.isVisible() && e.Beschreibung_Edit->text() == "Frühstück für 5 €";
-        // As a user goes on: back into the description, Tab into each time field, type, Enter.
-        e.Beschreibung_Edit->setFocus(Qt::MouseFocusReason);
-        Tasten("\t0700\t0730\n");
+        // As a user goes on: back from OK with Shift+Tab into the start time, type, Tab, type,
+        // Enter.
+        ASSERT_EQ(Fokus(), e.OK_Button);
+        QTest::keyClick(Fokus(), Qt::Key_Backtab);
+        QTest::keyClick(Fokus(), Qt::Key_Backtab);
+        ASSERT_EQ(Fokus(), e.Anfang_MaskEdit);
+        Tasten("0700\t0730\n");
     });
     p->fenster.NeuTermin_MenuItem->trigger();
     EXPECT_TRUE(abgelehntOffen);

@@ -50,8 +50,8 @@ TEST_F(GemeinsamFenster, ZeitfeldWieEinBenutzerEsBedient) {
         TZeitFeld feld(&fenster);
         feld.move(0, 30);
         feld.Text_Setzen(f.vorgabe);
-        testhilfe::Aktiv_Zeigen(&fenster);
-        vorher.setFocus(Qt::OtherFocusReason); // the dialog's first field, where it opens
+        testhilfe::Aktiv_Zeigen(&fenster); // the focus opens in the field before
+        ASSERT_EQ(testhilfe::Fokus(), &vorher);
         testhilfe::Tasten("\t");
         ASSERT_EQ(testhilfe::Fokus(), &feld);
         testhilfe::Tasten(f.tasten);

@@ -84,7 +84,7 @@ EOF
 
 # Only what the suite uses. Fonts come through GDI: DirectWrite in this Qt needs Direct2D.
 # The bundled third-party code is used throughout; nothing of the host may leak in.
-aus=(sql network printsupport concurrent xml dbus opengl vulkan direct2d directwrite directwrite3 icu zstd glib jpeg
+aus=(sql network printsupport concurrent xml dbus opengl dynamicgl vulkan direct2d directwrite directwrite3 icu zstd glib jpeg
      gif system_zlib system_pcre2 system_harfbuzz system_freetype system_png system_doubleconversion
      system_jpeg system_libb2 system_textmarkdownreader fontconfig)
 optionen=()

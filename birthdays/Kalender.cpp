@@ -1,6 +1,7 @@
 #include "Kalender.h"
 
-#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QTableView>
 #include <QEvent>
 #include <QLocale>
 
@@ -26,9 +27,13 @@ TKalender::TKalender(QWidget* parent) : QCalendarWidget(parent) {
     });
     // The wheel would only turn the page, by weeks, under a date that stays put; it does
     // nothing here, as the month list and the year field are the way to other months.
-    if (QWidget* tabelle = findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"))) {
+    if (auto* tabelle = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
         tabelle->installEventFilter(this);
-        if (auto* bereich = qobject_cast<QAbstractScrollArea*>(tabelle)) bereich->viewport()->installEventFilter(this);
+        tabelle->viewport()->installEventFilter(this);
+        // Seven columns and seven rows share the calendar's fixed size whatever the fonts:
+        // the style's minimum section sizes (wider under Windows' fonts) would push Sunday out.
+        tabelle->horizontalHeader()->setMinimumSectionSize(1);
+        tabelle->verticalHeader()->setMinimumSectionSize(1);
     }
 }
 

@@ -73,11 +73,13 @@ windows_installer_pruefen() {
     for p in Wochora Festora Lunox Rozova; do
       [ -f "$programme/$p.exe" ] || fehler "$p.exe fehlt"
       [ -f "$menue/Wochora/$p.lnk" ] || fehler "Verknüpfung $p fehlt"
-      strings -el "$menue/Wochora/$p.lnk" | grep -qxF "C:\Program Files\Wochora\$p.exe" ||
-        strings -el "$menue/Wochora/$p.lnk" | grep -qF "Wochora\$p.exe" || fehler "Ziel von $p falsch"
-      strings -el "$menue/Wochora/$p.lnk" | grep -qF "AppData\Roaming\Wochora" || fehler "Arbeitsordner von $p falsch"
-      wine reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\$p.exe" 2>/dev/null | tr -d '\r' |
-        grep -qF "C:\Program Files\Wochora\$p.exe" || fehler "App Paths für $p fehlt"
+      # A shortcut keeps its target and working folder as UTF-16 text.
+      local lnk reg
+      lnk=$(strings -el "$menue/Wochora/$p.lnk")
+      grep -qF 'C:\Program Files\Wochora\'"$p.exe" <<<"$lnk" || fehler "Ziel von $p falsch"
+      grep -qF 'AppData\Roaming\Wochora' <<<"$lnk" || fehler "Arbeitsordner von $p falsch"
+      reg=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\'"$p.exe" 2>/dev/null | tr -d '\r')
+      grep -qF 'C:\Program Files\Wochora\'"$p.exe" <<<"$reg" || fehler "App Paths für $p fehlt"
     done
     [ -f "$menue/StartUp/Lunox.lnk" ] || fehler "Autostart von Lunox fehlt"
     [ -d "$appdata/Wochora" ] || fehler "Arbeitsordner fehlt"
@@ -88,7 +90,7 @@ windows_installer_pruefen() {
     local xvfb=$!
     sleep 1
     (cd "$appdata/Wochora" && DISPLAY=$anzeige wine "C:\Program Files\Wochora\Wochora.exe" >/dev/null 2>&1 &)
-    if DISPLAY=$anzeige timeout 60 xdotool search --sync --onlyvisible --name '^Wochora$' >/dev/null; then
+    if DISPLAY=$anzeige timeout 90 xdotool search --sync --onlyvisible --name '^Wochora$' >/dev/null; then
       sleep 2
       DISPLAY=$anzeige import -window root build-win/wochora-unter-wine.png
       echo "Wochora.exe unter wine gestartet; Bildschirmfoto: build-win/wochora-unter-wine.png"

@@ -94,7 +94,8 @@ public:
         if (!S_ISREG(st.st_mode)) return true;
         // Whether this user may write the file, by its mode and owner, as open() would judge.
         if (::faccessat(AT_FDCWD, ziel.c_str(), W_OK, AT_EACCESS) != 0) return false;
-        return ::fchmod(static_cast<int>(h), st.st_mode & 07777) == 0;
+        // The permission bits only: a save never makes a set-id file.
+        return ::fchmod(static_cast<int>(h), st.st_mode & 0777) == 0;
     }
 
     bool lesen(DateiHandle h, void* puffer, std::size_t n) override {

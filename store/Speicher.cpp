@@ -88,7 +88,10 @@ std::uint32_t Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::
         Fehler_Melden(code::Speichern);
         return stempel;
     }
-    for (const auto& rest : ds.verwaist(TempPraefix(name), VerwaistNach)) ds.loeschen(rest);
+    // Leftovers come from a crash, that is from an earlier run: looking once per day and
+    // run is enough, and spares reading the folder on every save.
+    if (aufgeraeumt_.insert(name).second)
+        for (const auto& rest : ds.verwaist(TempPraefix(name), VerwaistNach)) ds.loeschen(rest);
     return stempel;
 }
 

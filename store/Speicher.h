@@ -7,6 +7,7 @@
 #include "Plattform.h"
 
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 
@@ -74,6 +75,7 @@ public:
 
 private:
     std::uint8_t codeZeitSetzen_;
+    std::set<std::string> aufgeraeumt_; // days whose leftovers this run has looked for
 };
 
 // Every temporary file of a save of name begins with this: a hidden name beside the day

@@ -164,9 +164,13 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
     EXPECT_EQ(TempReste(name).size(), 2u);
     EXPECT_TRUE(dateien.verwaist(TempPraefix(name), std::chrono::seconds(3600)).empty());
 
-    // Once they are old, the next save of that day removes them, and only them.
+    // Once they are old, the first save of that day in the next run of the program removes
+    // them, and only them.
     dateien.verwaistAb = std::chrono::seconds(0);
-    speicher.TerminTag_Schreiben(Tag_Mit("neuer"), name);
+    speicher.TerminTag_Schreiben(Tag_Mit("noch"), name);
+    EXPECT_EQ(TempReste(name).size(), 2u); // this run has looked already
+    TerminSpeicher naechsterLauf{{dateien, uhr, melder}};
+    naechsterLauf.TerminTag_Schreiben(Tag_Mit("neuer"), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_TRUE(TempReste(name).empty());
     EXPECT_TRUE(fs::exists(fremd));

@@ -2,6 +2,7 @@
 // An application object for the window tests, and a way to act inside a modal loop.
 
 #include <QApplication>
+#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -58,7 +59,10 @@ inline QWidget* Fokus() { return QApplication::focusWidget(); }
 inline void Tasten(const QString& folge) {
     for (QChar c : folge) {
         QWidget* w = Fokus();
-        if (!w) return;
+        if (!w) {
+            ADD_FAILURE() << "keine Taste ohne Fokus";
+            return;
+        }
         switch (c.unicode()) {
         case '\t': QTest::keyClick(w, Qt::Key_Tab); break;
         case '<': QTest::keyClick(w, Qt::Key_Backspace); break;

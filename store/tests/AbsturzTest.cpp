@@ -70,13 +70,22 @@ pid_t Schreiber_Starten(const std::string& name, std::chrono::milliseconds dauer
     return ::testing::AssertionSuccess();
 }
 
-TEST(Absturz, AbgebrochenesSpeichernHinterlaesstAltenOderNeuenTag) {
+// A working folder with one day holding pattern A, and the monitor's reader beside it.
+struct Tag_Mit_Leser {
     TempOrdner ordner;
-    const std::string name = "02. 07. 03.dat";
+    std::string name = "02. 07. 03.dat";
     AufzeichnenderMelder melder;
-    TerminSpeicher(Umgebung{plattform::systemDateisystem(), plattform::systemUhr(), melder})
-        .TerminTag_Schreiben(Muster('a'), name);
     MonitorLeser leser{{plattform::systemDateisystem(), plattform::systemUhr(), melder}};
+    Tag_Mit_Leser() {
+        TerminSpeicher(Umgebung{plattform::systemDateisystem(), plattform::systemUhr(), melder})
+            .TerminTag_Schreiben(Muster('a'), name);
+    }
+};
+
+TEST(Absturz, AbgebrochenesSpeichernHinterlaesstAltenOderNeuenTag) {
+    Tag_Mit_Leser t;
+    auto& [ordner, name, melder, leser] = t;
+    (void)ordner;
 
     std::mt19937 zufall(4711);
     std::uniform_int_distribution<int> mikrosekunden(0, 3000);
@@ -99,12 +108,9 @@ TEST(Absturz, AbgebrochenesSpeichernHinterlaesstAltenOderNeuenTag) {
 // lock: both saves succeed, the later rename wins, and the reader always finds a whole
 // record whose time matches its stamp.
 TEST(Absturz, ZweiSchreiberUndEinLeser) {
-    TempOrdner ordner;
-    const std::string name = "02. 07. 03.dat";
-    AufzeichnenderMelder melder;
-    TerminSpeicher(Umgebung{plattform::systemDateisystem(), plattform::systemUhr(), melder})
-        .TerminTag_Schreiben(Muster('a'), name);
-    MonitorLeser leser{{plattform::systemDateisystem(), plattform::systemUhr(), melder}};
+    Tag_Mit_Leser t;
+    auto& [ordner, name, melder, leser] = t;
+    (void)ordner;
 
     int rohr[2];
     ASSERT_EQ(::pipe(rohr), 0);
@@ -145,12 +151,9 @@ TEST(Absturz, ZweiSchreiberUndEinLeser) {
 }
 
 TEST(Absturz, LeserNebenSchreiberSiehtNieEinenHalbenTag) {
-    TempOrdner ordner;
-    const std::string name = "02. 07. 03.dat";
-    AufzeichnenderMelder melder;
-    TerminSpeicher(Umgebung{plattform::systemDateisystem(), plattform::systemUhr(), melder})
-        .TerminTag_Schreiben(Muster('a'), name);
-    MonitorLeser leser{{plattform::systemDateisystem(), plattform::systemUhr(), melder}};
+    Tag_Mit_Leser t;
+    auto& [ordner, name, melder, leser] = t;
+    (void)ordner;
 
     const pid_t kind = Schreiber_Starten(name);
     ASSERT_GT(kind, 0);

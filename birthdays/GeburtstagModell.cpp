@@ -20,12 +20,44 @@ void Geburtstage_Sortieren(TGeburtstagTag& tag) { Slots_Sortieren(tag.Geburtstag
 
 TGeburtstagModell::TGeburtstagModell(GeburtstagSpeicher& speicher) : speicher_(speicher) {}
 
-void TGeburtstagModell::Tag_Laden(int tag, int monat) {
+namespace {
+void Laden(GeburtstagSpeicher& speicher, const std::string& name, TGeburtstagTag& tag, Stand& stand) {
+    stand = {};
     dateistrg::Tag_Laden(
-        speicher_, GeburtstagDateiName(tag, monat), Aktueller_Tag,
-        [this](TGeburtstagTag& t, const std::string& n) { speicher_.GeburtstagTag_Lesen(n, t); },
+        speicher, name, tag, [&](TGeburtstagTag& t, const std::string& n) { speicher.GeburtstagTag_Lesen(n, t, &stand); },
         GeburtstagTag_Leeren);
-    Luecken_Schliessen(Aktueller_Tag);
+    Luecken_Schliessen(tag);
+}
+} // namespace
+
+void TGeburtstagModell::Tag_Laden(int tag, int monat) {
+    name_ = GeburtstagDateiName(tag, monat);
+    // The look before the read: a change in between shows at the next look.
+    gesehen_ = speicher_.Ansehen(name_);
+    gesehenBekannt_ = true;
+    Laden(speicher_, name_, Aktueller_Tag, Stand);
+}
+
+bool TGeburtstagModell::Aenderung_Laden() {
+    if (name_.empty()) return false;
+    auto merkmale = speicher_.Ansehen(name_);
+    if (gesehenBekannt_ && merkmale == gesehen_) return false;
+    gesehen_ = std::move(merkmale);
+    gesehenBekannt_ = true;
+    // A touched file, or this program's own save, looks new but reads the same.
+    if (speicher_.Stand_Lesen(name_) == Stand) return false;
+    Laden(speicher_, name_, Aktueller_Tag, Stand);
+    return true;
+}
+
+int Geburtstag_Finden(const TGeburtstagTag& tag, const TGeburtstag& g, int bevorzugt) {
+    auto gleich = [&](const TGeburtstag& s) {
+        return !s.Name.Leer() && s.Name.Text() == g.Name.Text() && s.Jahr == g.Jahr;
+    };
+    if (bevorzugt >= 0 && bevorzugt < Max_Geburtstage && gleich(tag.Geburtstage[bevorzugt])) return bevorzugt;
+    for (int i = 0; i < Max_Geburtstage; ++i)
+        if (gleich(tag.Geburtstage[i])) return i;
+    return -1;
 }
 
 void Luecken_Schliessen(TGeburtstagTag& tag) {
@@ -58,30 +90,65 @@ bool TGeburtstagModell::Geburtstag_Uebernehmen(int index, const std::optional<st
         speicher_.Hinweis_Melden(Meldung_Kein_Name);
         return false;
     }
-    TGeburtstag& g = Aktueller_Tag.Geburtstage[index];
+    const bool neu = index >= Anzahl();
+    const TGeburtstag alt = Aktueller_Tag.Geburtstage[index];
+    TGeburtstag g;
     g.Name.Setzen(*name);
     g.Jahr = jahr;
-    Geburtstage_Sortieren(Aktueller_Tag);
-    if (Liste_Anzeigen) Liste_Anzeigen();
-    speicher_.GeburtstagTag_Schreiben(GeburtstagDateiName(tag, monat), Aktueller_Tag);
+    Aendern(tag, monat, [&](TGeburtstagTag& t) -> std::optional<std::string> {
+        int k = index;
+        if (neu) {
+            // The first free place of the day as it is now.
+            k = static_cast<int>(std::find_if(t.Geburtstage.begin(), t.Geburtstage.end(),
+                                              [](const TGeburtstag& s) { return s.Name.Leer(); }) -
+                                 t.Geburtstage.begin());
+            if (k >= Max_Geburtstage) return std::string(Meldung_Voll);
+        } else if ((k = Geburtstag_Finden(t, alt, index)) < 0) {
+            return std::string("Die Änderung wurde nicht gespeichert!\r\r") + Meldung_Weg;
+        }
+        t.Geburtstage[k] = g;
+        Geburtstage_Sortieren(t);
+        return std::nullopt;
+    });
     return true;
 }
 
-void TGeburtstagModell::Geburtstag_Loeschen(int k, int tag, int monat) {
-    auto& s = Aktueller_Tag.Geburtstage;
-    int letzter = k;
-    while (letzter + 1 < Max_Geburtstage && !s[letzter + 1].Name.Leer()) {
-        s[letzter] = s[letzter + 1];
-        ++letzter;
-    }
-    s[letzter].Name.Laenge = 0;
-    s[letzter].Jahr = 0;
+void TGeburtstagModell::Aendern(int tag, int monat,
+                                const std::function<std::optional<std::string>(TGeburtstagTag&)>& aendern) {
+    Tagesstand<TGeburtstagTag> t{Aktueller_Tag, Stand};
+    std::string grund;
+    const auto e = speicher_.GeburtstagTag_Aendern(
+        GeburtstagDateiName(tag, monat), t,
+        [this](const std::string& n, TGeburtstagTag& g, dateistrg::Stand& s) { Laden(speicher_, n, g, s); },
+        aendern,
+        [&](const TGeburtstagTag& neu) {
+            Aktueller_Tag = neu;
+            if (Liste_Anzeigen) Liste_Anzeigen();
+        },
+        grund);
+    Aktueller_Tag = t.tag;
+    Stand = t.stand;
+    gesehenBekannt_ = false;
+    if (e == Aenderung::Gespeichert || e == Aenderung::Fehler) return;
     if (Liste_Anzeigen) Liste_Anzeigen();
-    const std::string name = GeburtstagDateiName(tag, monat);
-    if (Anzahl() > 0)
-        speicher_.GeburtstagTag_Schreiben(name, Aktueller_Tag);
-    else
-        speicher_.GeburtstagDatei_Loeschen(name);
+    speicher_.Hinweis_Melden(grund);
+}
+
+void TGeburtstagModell::Geburtstag_Loeschen(int k, int tag, int monat) {
+    const TGeburtstag alt = Aktueller_Tag.Geburtstage[k];
+    Aendern(tag, monat, [&](TGeburtstagTag& t) -> std::optional<std::string> {
+        const int i = Geburtstag_Finden(t, alt, k);
+        if (i < 0) return std::string("Der Geburtstag wurde nicht gelöscht!\r\r") + Meldung_Weg;
+        auto& s = t.Geburtstage;
+        int letzter = i;
+        while (letzter + 1 < Max_Geburtstage && !s[letzter + 1].Name.Leer()) {
+            s[letzter] = s[letzter + 1];
+            ++letzter;
+        }
+        s[letzter].Name.Laenge = 0;
+        s[letzter].Jahr = 0;
+        return std::nullopt;
+    });
 }
 
 } // namespace festora

@@ -19,6 +19,14 @@ inline constexpr std::size_t Max_Namenslaenge = 20;
 
 inline constexpr const char* Meldung_Zu_Lang =
     "Die maximale Länge von 20 Zeichen wurde überschritten!\r\rDer übrige Teil des Namens wurde abgeschnitten!";
+// When another program's change leaves no room for the user's.
+inline constexpr const char* Meldung_Voll =
+    "Der Geburtstag wurde nicht gespeichert!\r\rInzwischen hat ein anderes Programm diesen Tag geändert. An "
+    "ihm stehen nun schon 10 Geburtstage.";
+inline constexpr const char* Meldung_Weg = "Inzwischen hat ein anderes Programm diesen Geburtstag geändert oder "
+                                           "gelöscht.\r\rDie Liste zeigt nun, was gespeichert ist.";
+// How often the shown day's file is looked at for other programs' changes, in ms.
+inline constexpr int Nachschau_Abstand = 1000;
 inline constexpr const char* Meldung_Kein_Name =
     "Es wurde kein Name eingegeben!\r\rDer Geburtstag wurde nicht gespeichert!";
 
@@ -28,12 +36,16 @@ bool Kleiner(const TGeburtstag& a, const TGeburtstag& b);
 void Geburtstage_Sortieren(TGeburtstagTag& tag);
 // Moves the names together to the front, in their order and with their years.
 void Luecken_Schliessen(TGeburtstagTag& tag);
+// The slot that holds exactly this name and year, looked for at bevorzugt first; -1 if none.
+int Geburtstag_Finden(const TGeburtstagTag& tag, const TGeburtstag& g, int bevorzugt);
 
 class TGeburtstagModell {
 public:
     explicit TGeburtstagModell(dateistrg::GeburtstagSpeicher& speicher);
 
     TGeburtstagTag Aktueller_Tag{};
+    // What was read of the day's file: a change is saved only over that.
+    dateistrg::Stand Stand{};
     // Called when the list must show the day anew, before its file is saved, so that a
     // store message stands over the list that already shows the change.
     std::function<void()> Liste_Anzeigen;
@@ -53,8 +65,17 @@ public:
     // Removes the entry of line k, keeps the order of the rest, and saves or deletes the file.
     void Geburtstag_Loeschen(int k, int tag, int monat);
 
+    // Reads the day anew when another program has changed its file since it was read; gives
+    // whether it did. A cheap look at the file's size and time first.
+    bool Aenderung_Laden();
+
 private:
+    void Aendern(int tag, int monat, const std::function<std::optional<std::string>(TGeburtstagTag&)>& aendern);
+
     dateistrg::GeburtstagSpeicher& speicher_;
+    std::string name_; // the loaded day's file
+    bool gesehenBekannt_ = false;
+    std::optional<plattform::Merkmale> gesehen_;
 };
 
 } // namespace festora

@@ -3,7 +3,9 @@
 #include "Zeichensatz.h"
 #include "ui_Geburtstag_Unit.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 using namespace dateistrg;
 
@@ -45,6 +47,29 @@ TGeburtstag_Fenster::TGeburtstag_Fenster(Festora_Programm& programm)
     connect(ui_->Info_Button, &QPushButton::clicked, this, [this] { p_.info.exec(); });
     connect(ui_->Ende_Button, &QPushButton::clicked, this, &QWidget::close);
     p_.modell.Liste_Anzeigen = [this] { GeburtstagsListe_Aktualisieren(); };
+
+    // Another Festora on the same folder, perhaps on another computer: a network folder
+    // sends no change notices, so the shown day's file is looked at, cheaply, once a second.
+    nachschau_ = new QTimer(this);
+    nachschau_->setInterval(festora::Nachschau_Abstand);
+    connect(nachschau_, &QTimer::timeout, this, &TGeburtstag_Fenster::Aenderung_Zeigen);
+}
+
+void TGeburtstag_Fenster::Aenderung_Zeigen() {
+    // The input box and the menu work on the day as it was; a message box the same.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !isVisible()) return;
+    const int zeile = Markierte_Zeile();
+    const festora::TGeburtstag markiert =
+        zeile >= 0 ? p_.modell.Aktueller_Tag.Geburtstage[zeile] : festora::TGeburtstag{};
+    if (!p_.modell.Aenderung_Laden()) return;
+    GeburtstagsListe_Aktualisieren();
+    // The mark stays on the name it was on, where that is still there; the year field keeps
+    // what the user may have typed.
+    const int k = zeile < 0 ? -1 : festora::Geburtstag_Finden(p_.modell.Aktueller_Tag, markiert, zeile);
+    if (k >= 0) {
+        const QSignalBlocker still(ui_->Geburtstage_ListBox);
+        ui_->Geburtstage_ListBox->setCurrentRow(k);
+    }
 }
 
 TGeburtstag_Fenster::~TGeburtstag_Fenster() = default;
@@ -62,6 +87,7 @@ void TGeburtstag_Fenster::FormActivate() {
     ui_->Jahr_UpDown->Position_Setzen(static_cast<int>(heute.year()));
     ui_->Monat_ComboBox->setCurrentIndex(static_cast<int>(static_cast<unsigned>(heute.month())) - 1);
     Tag_Laden();
+    nachschau_->start();
 }
 
 void TGeburtstag_Fenster::Jahr_EditChange() {

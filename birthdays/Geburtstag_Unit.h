@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class Festora_Programm;
 
 namespace Ui {
@@ -39,6 +40,8 @@ public:
     void PopupMenuPopup();
     void GeburtstagAktionClick(QAction* sender);
     void Geburtstag_Bearbeiten(int index, const std::string& name);
+    // Shows what another program saved to the shown day; waits while a dialog is open.
+    void Aenderung_Zeigen();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<Ui::TGeburtstag_Fenster> ui_;
     Festora_Programm& p_;
     bool aktiviert_ = false;
+    QTimer* nachschau_ = nullptr;
 };
 
 class Festora_Programm {

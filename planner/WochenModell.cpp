@@ -27,7 +27,28 @@ Datum TWochenModell::Heute() const { return DatumVon(uhr_.jetzt()); }
 void TWochenModell::Wochenstart() { Angezeigte_Woche = Wochenanfang(Heute()); }
 void TWochenModell::Naechste_Woche() { Angezeigte_Woche = PlusTage(Angezeigte_Woche, 7); }
 void TWochenModell::Vorherige_Woche() { Angezeigte_Woche = PlusTage(Angezeigte_Woche, -7); }
-void TWochenModell::Laden() { speicher_.Woche_Laden(Angezeigte_Woche, Woche); }
+void TWochenModell::Laden() {
+    // The look before the read: a change in between shows at the next look.
+    for (int d = 0; d < 7; ++d) gesehen_[d] = {true, speicher_.Ansehen(TerminDateiName(Tag(d)))};
+    speicher_.Woche_Laden(Angezeigte_Woche, Woche, Staende);
+}
+
+void TWochenModell::Tag_Laden(int d) { speicher_.TerminTag_Laden(TerminDateiName(Tag(d)), Woche[d], Staende[d]); }
+
+std::vector<int> TWochenModell::Aenderungen_Laden() {
+    std::vector<int> geaendert;
+    for (int d = 0; d < 7; ++d) {
+        const std::string name = TerminDateiName(Tag(d));
+        auto merkmale = speicher_.Ansehen(name);
+        if (gesehen_[d].bekannt && gesehen_[d].merkmale == merkmale) continue;
+        gesehen_[d] = {true, std::move(merkmale)};
+        // A touched file, or this program's own save, looks new but reads the same.
+        if (speicher_.Stand_Lesen(name) == Staende[d]) continue;
+        Tag_Laden(d);
+        geaendert.push_back(d);
+    }
+    return geaendert;
+}
 Datum TWochenModell::Tag(int d) const { return PlusTage(Angezeigte_Woche, d); }
 std::string TWochenModell::Tagestitel(int d) const { return Tag_Text(Tag(d)); }
 int TWochenModell::Anzahl(int d) const { return TerminTag_Anzahl(Woche[d]); }
@@ -41,32 +62,90 @@ void TWochenModell::Kopie_Machen(int d, int index) {
 void TWochenModell::Neu_Vorbereiten(int d) {
     Bearbeitung_OK = 0;
     Kopie_Machen(d, Anzahl(d));
+    Bearbeitung_Neu = true;
 }
 
 void TWochenModell::Bearbeiten_Vorbereiten(int d, int zeile) {
     Bearbeitung_OK = 0;
     Kopie_Machen(d, zeile);
+    Bearbeitung_Neu = false;
+    Bearbeitung_Alt = Woche[d].Termine[zeile];
+}
+
+namespace {
+// What the user hears when another program's change leaves no room for theirs.
+constexpr const char* Tag_Geaendert = "Inzwischen hat ein anderes Programm diesen Tag geändert.";
+constexpr const char* Termin_Weg =
+    "Inzwischen hat ein anderes Programm diesen Termin geändert oder gelöscht.\r\rDer Tag zeigt nun, was "
+    "gespeichert ist.";
+} // namespace
+
+int Termin_Finden(const TTerminTag& tag, const TTermin& t, int bevorzugt) {
+    auto gleich = [&](const TTermin& s) {
+        return !s.Beschreibung.Leer() && s.Beschreibung.Text() == t.Beschreibung.Text() &&
+               s.Anfang_Stunde == t.Anfang_Stunde && s.Anfang_Minute == t.Anfang_Minute &&
+               s.Ende_Stunde == t.Ende_Stunde && s.Ende_Minute == t.Ende_Minute;
+    };
+    if (bevorzugt >= 0 && bevorzugt < Max_Termine && gleich(tag.Termine[bevorzugt])) return bevorzugt;
+    for (int i = 0; i < Max_Termine; ++i)
+        if (gleich(tag.Termine[i])) return i;
+    return -1;
+}
+
+void TWochenModell::Aendern(int d, const std::function<std::optional<std::string>(TTerminTag&)>& aendern) {
+    Tagesstand<TTerminTag> tag{Woche[d], Staende[d]};
+    std::string grund;
+    const auto e = speicher_.TerminTag_Aendern(
+        TerminDateiName(Tag(d)), tag, aendern,
+        [&](const TTerminTag& neu) {
+            Woche[d] = neu;
+            if (Tag_Anzeigen) Tag_Anzeigen(d);
+        },
+        grund);
+    Woche[d] = tag.tag;
+    Staende[d] = tag.stand;
+    gesehen_[d].bekannt = false;
+    if (e == Aenderung::Gespeichert || e == Aenderung::Fehler) return;
+    if (Tag_Anzeigen) Tag_Anzeigen(d);
+    speicher_.Hinweis_Melden(grund);
 }
 
 void TWochenModell::Termin_Uebernehmen(int d) {
-    Woche[d].Termine[Bearbeitungsindex] = Bearbeitungstag.Termine[Bearbeitungsindex];
-    Termine_Sortieren(Woche[d]);
-    if (Tag_Anzeigen) Tag_Anzeigen(d);
-    speicher_.TerminTag_Schreiben(Woche[d], TerminDateiName(Tag(d)));
+    const TTermin t = Bearbeitungstag.Termine[Bearbeitungsindex];
+    const bool neu = Bearbeitung_Neu;
+    const TTermin alt = Bearbeitung_Alt;
+    const int bevorzugt = Bearbeitungsindex;
+    Aendern(d, [&](TTerminTag& tag) -> std::optional<std::string> {
+        int index = bevorzugt;
+        if (neu) {
+            index = TerminTag_Anzahl(tag);
+            if (index >= Max_Termine)
+                return std::string("Der Termin wurde nicht gespeichert!\r\r") + Tag_Geaendert +
+                       " An ihm stehen nun schon 20 Termine.";
+        } else if ((index = Termin_Finden(tag, alt, bevorzugt)) < 0) {
+            return std::string("Die Änderung wurde nicht gespeichert!\r\r") + Termin_Weg;
+        }
+        if (auto f = Termin_Pruefen(tag, static_cast<std::uint8_t>(index), t.Anfang_Stunde, t.Anfang_Minute,
+                                    t.Ende_Stunde, t.Ende_Minute))
+            return std::string(neu ? "Der Termin" : "Die Änderung") + " wurde nicht gespeichert!\r\r" +
+                   Tag_Geaendert + " " + *f;
+        tag.Termine[index] = t;
+        Termine_Sortieren(tag);
+        return std::nullopt;
+    });
 }
 
 void TWochenModell::Termin_Loeschen(int d, int zeile) {
     Kopie_Machen(d, zeile);
-    const int n = TerminTag_Anzahl(Bearbeitungstag);
-    for (int k = zeile; k + 1 < n; ++k) Bearbeitungstag.Termine[k] = Bearbeitungstag.Termine[k + 1];
-    if (n > 0) TerminSlot_Leeren(Bearbeitungstag.Termine[n - 1]);
-    Woche[d] = Bearbeitungstag;
-    const std::string name = TerminDateiName(Tag(d));
-    if (Bearbeitungstag.Termine[0].Beschreibung.Leer())
-        speicher_.TerminDatei_Loeschen(name);
-    else
-        speicher_.TerminTag_Schreiben(Bearbeitungstag, name);
-    if (Tag_Anzeigen) Tag_Anzeigen(d);
+    const TTermin alt = Woche[d].Termine[zeile];
+    Aendern(d, [&](TTerminTag& tag) -> std::optional<std::string> {
+        const int k = Termin_Finden(tag, alt, zeile);
+        if (k < 0) return std::string("Der Termin wurde nicht gelöscht!\r\r") + Termin_Weg;
+        const int n = std::max(TerminTag_Anzahl(tag), k + 1);
+        for (int i = k; i + 1 < n; ++i) tag.Termine[i] = tag.Termine[i + 1];
+        TerminSlot_Leeren(tag.Termine[n - 1]);
+        return std::nullopt;
+    });
 }
 
 std::optional<std::string> Termin_Pruefen(const TTerminTag& tag, std::uint8_t index, std::uint8_t as,

@@ -5,9 +5,11 @@
 #include "ui_TerminBearbeiten_Unit.h"
 #include "ui_Wochora_Unit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 using namespace dateistrg;
 
@@ -53,6 +55,27 @@ TWochora_Fenster::TWochora_Fenster(Wochora_Programm& programm)
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
 
     p_.modell.Tag_Anzeigen = [this](int d) { SchreibeTerminListe(d); };
+
+    // Another planner on the same folder, perhaps on another computer: a network folder
+    // sends no change notices, so the shown files are looked at, cheaply, once a second.
+    nachschau_ = new QTimer(this);
+    nachschau_->setInterval(planer::Nachschau_Abstand);
+    connect(nachschau_, &QTimer::timeout, this, &TWochora_Fenster::Aenderungen_Zeigen);
+}
+
+void TWochora_Fenster::Aenderungen_Zeigen() {
+    // An open dialog works on the day as it was; the menu or a message box the same.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !isVisible()) return;
+    std::array<int, 7> zeile{};
+    std::array<TTermin, 7> markiert{};
+    for (int d = 0; d < 7; ++d)
+        if ((zeile[d] = Markierte_Zeile(d)) >= 0) markiert[d] = p_.modell.Woche[d].Termine[zeile[d]];
+    for (const int d : p_.modell.Aenderungen_Laden()) {
+        SchreibeTerminListe(d);
+        // The user's mark stays on the appointment it was on, where that is still there.
+        const int k = zeile[d] < 0 ? -1 : planer::Termin_Finden(p_.modell.Woche[d], markiert[d], zeile[d]);
+        if (k >= 0) listen_[d]->setCurrentItem(listen_[d]->topLevelItem(k));
+    }
 }
 
 TWochora_Fenster::~TWochora_Fenster() = default;
@@ -82,6 +105,7 @@ void TWochora_Fenster::FormShow() {
     ZeigeWoche();
     p_.modell.Laden();
     for (int d = 0; d < 7; ++d) SchreibeTerminListe(d);
+    nachschau_->start();
 }
 
 void TWochora_Fenster::Woche_Neu_Zeigen() {

@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class Wochora_Programm;
 
@@ -46,6 +47,8 @@ public:
     void Terminbearbeiten_MenuItemClick();
     void TerminLoeschen_MenuItemClick();
     void Termine_ListViewDblClick(int d);
+    // Shows what other programs saved to the shown days; waits while a dialog is open.
+    void Aenderungen_Zeigen();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<Ui::TWochora_Fenster> ui_;
     Wochora_Programm& p_;
     std::array<QTreeWidget*, 7> listen_{};
+    QTimer* nachschau_ = nullptr;
     int menueTag_ = 0;
     bool gezeigt_ = false;
 };

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <utility>
+#include <csignal>
 #include <ctime>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -39,12 +41,23 @@ std::pair<std::string, std::string> Teilen(const std::string& name) {
     return {name.substr(0, schnitt + 1), name.substr(schnitt + 1)};
 }
 
+// Errors that say "this file system keeps no such thing" rather than "the data is at risk".
+bool NichtUnterstuetzt(int fehler) {
+    return fehler == EPERM || fehler == ENOSYS || fehler == EOPNOTSUPP || fehler == ENOTSUP || fehler == EINVAL ||
+           fehler == EROFS;
+}
+
 bool OrdnerSichern(const std::string& name) {
     const auto ordner = Teilen(name).first;
+    // A folder the user may write but not read (mode 0333) cannot be opened for its sync;
+    // the rename or delete has happened all the same.
     const int fd = ::open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    if (fd < 0) return true;
+    // FAT through FUSE, SMB and SFTP mounts answer EINVAL or ENOTSUP: they have no folder
+    // sync and write their entries through anyway. An I/O error still counts.
+    const bool ok = ::fsync(fd) == 0 || (errno != EIO && errno != ENOSPC && errno != EDQUOT);
+    ::close(fd);
+    return ok;
 }
 
 // Checks and opens happen on the open file, never again by name, so that nothing
@@ -73,12 +86,14 @@ class LinuxDateisystem final : public Dateisystem {
 public:
     bool istDatei(const std::string& name) override {
         struct stat st{};
-        return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
     std::optional<DateiHandle> oeffnen(const std::string& name) override {
-        // O_NONBLOCK: a FIFO of a day file's name must never hang the program.
-        return NurRegulaer(::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+        // A day kept as a link to a file elsewhere reads as that file; only writing never
+        // goes through a link. O_NONBLOCK: a FIFO of a day file's name must never hang the
+        // program.
+        return NurRegulaer(::open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     }
 
     std::optional<DateiHandle> erstellen(const std::string& name) override {
@@ -92,10 +107,18 @@ public:
         // A link or anything else that is not a day file is replaced as a name, never written
         // through; only a regular file has rights worth keeping.
         if (!S_ISREG(st.st_mode)) return true;
-        // Whether this user may write the file, by its mode and owner, as open() would judge.
-        if (::faccessat(AT_FDCWD, ziel.c_str(), W_OK, AT_EACCESS) != 0) return false;
-        // The permission bits only: a save never makes a set-id file.
-        return ::fchmod(static_cast<int>(h), st.st_mode & 0777) == 0;
+        // A file that no one may write is the counterpart of Windows' read-only attribute.
+        // Who else may write it does not matter: in a folder a group shares, the last saver
+        // owns the day, and the folder's permission decides, as it does for the rename.
+        if ((st.st_mode & 0222) == 0) return false;
+        const int fd = static_cast<int>(h);
+        // The group first (where the user belongs to it), then the mode, since changing the
+        // group may clear set-id bits. Both are a courtesy: FAT, SMB and SFTP mounts refuse
+        // them or keep no such thing, and a save must not fail for that. The permission
+        // bits only: a save never makes a set-id file.
+        if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0 && !NichtUnterstuetzt(errno)) return false;
+        if (::fchmod(fd, st.st_mode & 0777) != 0 && !NichtUnterstuetzt(errno)) return false;
+        return true;
     }
 
     bool lesen(DateiHandle h, void* puffer, std::size_t n) override {
@@ -108,6 +131,19 @@ public:
             n -= static_cast<std::size_t>(r);
         }
         return true;
+    }
+
+    std::optional<std::size_t> lesenHoechstens(DateiHandle h, void* puffer, std::size_t n) override {
+        auto* p = static_cast<char*>(puffer);
+        std::size_t gelesen = 0;
+        while (gelesen < n) {
+            const ssize_t r = ::read(static_cast<int>(h), p + gelesen, n - gelesen);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return std::nullopt;
+            if (r == 0) break;
+            gelesen += static_cast<std::size_t>(r);
+        }
+        return gelesen;
     }
 
     bool schreiben(DateiHandle h, const void* daten, std::size_t n) override {
@@ -139,21 +175,27 @@ public:
 
     bool ordnerSichern(const std::string& name) override { return OrdnerSichern(name); }
 
-    std::vector<std::string> verwaist(const std::string& praefix, std::chrono::seconds alter) override {
+    std::optional<Merkmale> ansehen(const std::string& name) override {
+        struct stat st{};
+        if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        const auto ns = [](const timespec& t) {
+            return static_cast<std::uint64_t>(t.tv_sec) * 1000000000ULL + static_cast<std::uint64_t>(t.tv_nsec);
+        };
+        // The inode tells a replaced file, the change time a write that kept size and time.
+        return Merkmale{static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim),
+                        (static_cast<std::uint64_t>(st.st_ino) * 0x9E3779B97F4A7C15ULL) ^ ns(st.st_ctim)};
+    }
+
+    std::vector<std::string> auflisten(const std::string& praefix) override {
         const auto [ordner, anfang] = Teilen(praefix);
         std::vector<std::string> gefunden;
         DIR* d = ::opendir(ordner.empty() ? "." : ordner.c_str());
         if (!d) return gefunden;
-        timespec jetzt{};
-        clock_gettime(CLOCK_REALTIME, &jetzt);
         while (const dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
             if (n.compare(0, anfang.size(), anfang) != 0) continue;
             struct stat st{};
-            // The change time, which no one can set back: a save still under way touches its
-            // file within milliseconds.
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-                jetzt.tv_sec - st.st_ctim.tv_sec >= alter.count())
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
                 gefunden.push_back(ordner + n);
         }
         ::closedir(d);
@@ -161,6 +203,18 @@ public:
     }
 
     std::uint64_t prozessKennung() override { return static_cast<std::uint64_t>(::getpid()); }
+
+    bool prozessLebt(std::uint64_t kennung) override {
+        if (kennung == 0 || kennung > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return false;
+        // EPERM: it runs, under another user.
+        return ::kill(static_cast<pid_t>(kennung), 0) == 0 || errno == EPERM;
+    }
+
+    std::string rechnerName() override {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) != 0) return {};
+        return name;
+    }
 
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
         struct stat st{};

@@ -25,40 +25,59 @@ public:
 
 using DateiHandle = std::intptr_t;
 
+// What a look at a file by name shows without reading it: any write to the file, or any
+// replacement of it, changes at least one of these.
+struct Merkmale {
+    std::uint64_t groesse = 0;
+    std::uint64_t zeit = 0;    // last modification, in the file system's own units
+    std::uint64_t kennung = 0; // which file the name denotes, and its last change of any kind
+    bool operator==(const Merkmale&) const = default;
+};
+
 // The file steps that the day-file store needs. Names are bare names or paths, relative
 // to the process's working folder. Every call answers yes or no; none throws.
 class Dateisystem {
 public:
     virtual ~Dateisystem() = default;
-    // Exists and is a regular file (a folder, FIFO, device or link does not count).
+    // Exists and is a regular file, or a link to one (a folder, FIFO or device does not count).
     virtual bool istDatei(const std::string& name) = 0;
-    // Opens an existing regular file for reading and writing; others may read and write
-    // it meanwhile. Never blocks on special files and never follows a link.
+    // Opens an existing regular file, or the regular file a link points to, for reading and
+    // writing; others may read and write it meanwhile. Never blocks on special files.
     virtual std::optional<DateiHandle> oeffnen(const std::string& name) = 0;
     // Creates a new file for reading and writing. Fails when anything of that name exists
     // (a file, a link, a FIFO): the working folder is shared, and whatever lies there may
     // belong to someone else.
     virtual std::optional<DateiHandle> erstellen(const std::string& name) = 0;
-    // Prepares the new file h to replace the file ziel: it takes over ziel's access rights.
-    // Fails when ziel exists but the user may not write it, so that a protected day is
-    // never replaced behind the user's back. A missing ziel is fine.
+    // Prepares the new file h to replace the file ziel. Fails only when ziel is a file that
+    // no one may write (the user's "do not change this"); otherwise the folder's permission
+    // decides, as it does for the rename. Where it can, h takes over ziel's access rights;
+    // a file system that keeps none, or refuses to copy them, does not fail the save.
     virtual bool ersetzbarMachen(DateiHandle h, const std::string& ziel) = 0;
     // Reads exactly n bytes; fewer is a failure.
     virtual bool lesen(DateiHandle h, void* puffer, std::size_t n) = 0;
+    // Reads up to n bytes, fewer only at the end of the file; how many, or nothing on an error.
+    virtual std::optional<std::size_t> lesenHoechstens(DateiHandle h, void* puffer, std::size_t n) = 0;
     virtual bool schreiben(DateiHandle h, const void* daten, std::size_t n) = 0;
     // Pushes the written bytes to the disk; only then is a write known to have succeeded.
     virtual bool flush(DateiHandle h) = 0;
     virtual bool schliessen(DateiHandle h) = 0;
     virtual bool loeschen(const std::string& name) = 0;
-    // Replaces ziel atomically; afterwards ziel holds either its old or the new content.
+    // Replaces ziel atomically; afterwards ziel holds either its old or the new content. A
+    // link of that name is replaced itself, never written through.
     virtual bool umbenennen(const std::string& von, const std::string& ziel) = 0;
-    // Makes a rename or delete in the folder of name durable.
+    // Makes a rename or delete in the folder of name durable. Only a real write error fails:
+    // a folder that cannot be opened for it, or a file system that has no such step, does not.
     virtual bool ordnerSichern(const std::string& name) = 0;
-    // The regular files beside name whose names begin with praefix and that nothing has
-    // changed for at least alter: leftovers of a save that was cut off.
-    virtual std::vector<std::string> verwaist(const std::string& praefix, std::chrono::seconds alter) = 0;
-    // A number that no other running process shares, for names of our own.
+    // Size, time and identity of the regular file name (following a link), without opening
+    // it for long; nothing when there is none.
+    virtual std::optional<Merkmale> ansehen(const std::string& name) = 0;
+    // The regular files (not links) beside praefix whose names begin with its last part.
+    virtual std::vector<std::string> auflisten(const std::string& praefix) = 0;
+    // This process's number, and whether a process of that number runs on this computer.
     virtual std::uint64_t prozessKennung() = 0;
+    virtual bool prozessLebt(std::uint64_t kennung) = 0;
+    // The name of this computer, as the network knows it.
+    virtual std::string rechnerName() = 0;
     // The file's last-modification time as local wall-clock time, from the open file.
     virtual std::optional<Zeitpunkt> zeitLesen(DateiHandle h) = 0;
     // Sets the last-modification time from a local wall-clock time, with the time-zone

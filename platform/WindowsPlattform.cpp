@@ -38,24 +38,40 @@ bool NachSystemzeit(Zeitpunkt t, SYSTEMTIME& s) {
 
 HANDLE H(DateiHandle h) { return reinterpret_cast<HANDLE>(h); }
 
-constexpr DWORD KeinTagesdatei = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+constexpr DWORD KeinTagesdatei = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+constexpr DWORD Teilen_Alles = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art) {
-    // Others may read and write the file meanwhile; nothing is locked. Sharing deletion
-    // too lets a save replace the day file while the monitor has it open. A link is opened
-    // as itself, never followed, and then refused below.
-    const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, art,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+// Only a file on a disk is a day file: no folder, device, pipe or console.
+bool IstTagesdatei(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+           !(info.dwFileAttributes & KeinTagesdatei);
+}
+
+// Others may read and write the file meanwhile; nothing is locked. Sharing deletion too
+// lets a save replace the day file while the monitor has it open. Reading follows a link
+// to the file it names; the files of cloud-synced folders carry reparse points of their
+// own and open as any other file.
+std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art, DWORD zusatz) {
+    const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, Teilen_Alles, nullptr, art,
+                                 FILE_ATTRIBUTE_NORMAL | zusatz, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-    // Only a file on a disk is a day file: no device, pipe, console or link.
     BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & KeinTagesdatei)) {
+    if (!IstTagesdatei(h, info)) {
         CloseHandle(h);
         return std::nullopt;
     }
     return reinterpret_cast<DateiHandle>(h);
+}
+
+// A symbolic link or a junction: a name that stands for another one. Other reparse points
+// (cloud placeholders, deduplicated files) are files in their own right.
+bool IstVerweis(const std::string& name) {
+    WIN32_FIND_DATAA e;
+    const HANDLE such = FindFirstFileA(name.c_str(), &e);
+    if (such == INVALID_HANDLE_VALUE) return false;
+    FindClose(such);
+    return (e.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (e.dwReserved0 == IO_REPARSE_TAG_SYMLINK || e.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
 }
 
 std::uint64_t Zahl(const FILETIME& f) { return (static_cast<std::uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; }
@@ -77,13 +93,15 @@ public:
 
 class WindowsDateisystem final : public Dateisystem {
 public:
-    bool istDatei(const std::string& name) override {
-        const DWORD a = GetFileAttributesA(name.c_str());
-        return a != INVALID_FILE_ATTRIBUTES && !(a & KeinTagesdatei);
+    bool istDatei(const std::string& name) override { return ansehen(name).has_value(); }
+    std::optional<DateiHandle> oeffnen(const std::string& name) override {
+        return Oeffnen(name, OPEN_EXISTING, 0);
     }
-    std::optional<DateiHandle> oeffnen(const std::string& name) override { return Oeffnen(name, OPEN_EXISTING); }
-    // CREATE_NEW fails on anything of that name, a dangling link too.
-    std::optional<DateiHandle> erstellen(const std::string& name) override { return Oeffnen(name, CREATE_NEW); }
+    // CREATE_NEW fails on anything of that name, a dangling link too; the reparse flag keeps
+    // it from creating a file at a link's target.
+    std::optional<DateiHandle> erstellen(const std::string& name) override {
+        return Oeffnen(name, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
+    }
 
     bool ersetzbarMachen(DateiHandle, const std::string& ziel) override {
         const DWORD a = GetFileAttributesA(ziel.c_str());
@@ -92,8 +110,8 @@ public:
             return fehler == ERROR_FILE_NOT_FOUND || fehler == ERROR_PATH_NOT_FOUND;
         }
         // The read-only attribute is the user's "do not change this"; MoveFileEx would
-        // otherwise refuse only by chance of its access rules.
-        return !(a & FILE_ATTRIBUTE_READONLY) || (a & KeinTagesdatei);
+        // otherwise refuse only by chance of its access rules. A link is replaced as a name.
+        return !(a & FILE_ATTRIBUTE_READONLY) || (a & FILE_ATTRIBUTE_DIRECTORY) || IstVerweis(ziel);
     }
 
     bool lesen(DateiHandle h, void* puffer, std::size_t n) override {
@@ -106,6 +124,19 @@ public:
             n -= gelesen;
         }
         return true;
+    }
+
+    std::optional<std::size_t> lesenHoechstens(DateiHandle h, void* puffer, std::size_t n) override {
+        auto* p = static_cast<char*>(puffer);
+        std::size_t gelesen = 0;
+        while (gelesen < n) {
+            DWORD stueck = 0;
+            const DWORD wunsch = n - gelesen > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n - gelesen);
+            if (!ReadFile(H(h), p + gelesen, wunsch, &stueck, nullptr)) return std::nullopt;
+            if (stueck == 0) break;
+            gelesen += stueck;
+        }
+        return gelesen;
     }
 
     bool schreiben(DateiHandle h, const void* daten, std::size_t n) override {
@@ -139,29 +170,59 @@ public:
     // has no separate flush of a folder.
     bool ordnerSichern(const std::string&) override { return true; }
 
-    std::vector<std::string> verwaist(const std::string& praefix, std::chrono::seconds alter) override {
+    // Through a handle, as the times of an open file are read: the attributes by name may
+    // come from a cache on a network drive.
+    std::optional<Merkmale> ansehen(const std::string& name) override {
+        const HANDLE h = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, Teilen_Alles, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool datei = IstTagesdatei(h, info);
+        CloseHandle(h);
+        if (!datei) return std::nullopt;
+        return Merkmale{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                        Zahl(info.ftLastWriteTime),
+                        ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow) ^
+                            (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 17)};
+    }
+
+    std::vector<std::string> auflisten(const std::string& praefix) override {
         const auto [ordner, anfang] = Teilen(praefix);
         std::vector<std::string> gefunden;
         WIN32_FIND_DATAA e;
         const HANDLE such = FindFirstFileA((praefix + "*").c_str(), &e);
         if (such == INVALID_HANDLE_VALUE) return gefunden;
-        FILETIME jetzt;
-        GetSystemTimeAsFileTime(&jetzt);
-        const std::uint64_t grenze = static_cast<std::uint64_t>(alter.count()) * 10000000ULL;
         do {
             const std::string n = e.cFileName;
             // The wildcard also matches short 8.3 names; compare the long name itself.
-            if (n.compare(0, anfang.size(), anfang) != 0 || (e.dwFileAttributes & KeinTagesdatei)) continue;
-            // Last write, not creation: a save under way writes its file within milliseconds,
-            // while its creation time may be a tunnelled older one.
-            const std::uint64_t zuletzt = std::max(Zahl(e.ftCreationTime), Zahl(e.ftLastWriteTime));
-            if (Zahl(jetzt) >= zuletzt + grenze) gefunden.push_back(ordner + n);
+            if (n.compare(0, anfang.size(), anfang) != 0 || (e.dwFileAttributes & KeinTagesdatei) ||
+                ((e.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                 (e.dwReserved0 == IO_REPARSE_TAG_SYMLINK || e.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT)))
+                continue;
+            gefunden.push_back(ordner + n);
         } while (FindNextFileA(such, &e));
         FindClose(such);
         return gefunden;
     }
 
     std::uint64_t prozessKennung() override { return GetCurrentProcessId(); }
+
+    bool prozessLebt(std::uint64_t kennung) override {
+        if (kennung == 0 || kennung > 0xFFFFFFFFULL) return false;
+        const HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(kennung));
+        // Refused access means that it runs, under another account.
+        if (!p) return GetLastError() == ERROR_ACCESS_DENIED;
+        const bool laeuft = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
+        CloseHandle(p);
+        return laeuft;
+    }
+
+    std::string rechnerName() override {
+        char name[MAX_COMPUTERNAME_LENGTH + 1];
+        DWORD n = sizeof name;
+        if (!GetComputerNameA(name, &n)) return {};
+        return std::string(name, n);
+    }
 
     // The rules of the file's own date, not today's: FileTimeToLocalFileTime would apply
     // today's offset and make a file saved in the other season fail its stamp check.

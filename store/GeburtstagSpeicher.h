@@ -21,10 +21,18 @@ public:
     void Hinweis_Melden(const std::string& text) { speicher_.Hinweis_Melden(text); }
     bool DateiVorhanden(const std::string& name) { return speicher_.DateiVorhanden(name); }
 
-    void GeburtstagTag_Lesen(const std::string& name, TGeburtstagTag& tag);
+    void GeburtstagTag_Lesen(const std::string& name, TGeburtstagTag& tag, Stand* stand = nullptr);
     // The record keeps its new stamp even when a later step fails.
     void GeburtstagTag_Schreiben(const std::string& name, TGeburtstagTag& tag);
     void GeburtstagDatei_Loeschen(const std::string& name);
+    // One change of a day that keeps what other programs saved meanwhile (see Tag_Aendern);
+    // laden loads a day as the program shows it.
+    Aenderung GeburtstagTag_Aendern(const std::string& name, Tagesstand<TGeburtstagTag>& tag,
+                                    const std::function<void(const std::string&, TGeburtstagTag&, Stand&)>& laden,
+                                    const std::function<std::optional<std::string>(TGeburtstagTag&)>& aendern,
+                                    const std::function<void(const TGeburtstagTag&)>& zeigen, std::string& grund);
+    Stand Stand_Lesen(const std::string& name) { return speicher_.Stand_Lesen(name); }
+    std::optional<plattform::Merkmale> Ansehen(const std::string& name) { return speicher_.Ansehen(name); }
 
 private:
     std::uint8_t dateiFehler_ = 0;

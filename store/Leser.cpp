@@ -1,6 +1,7 @@
 #include "Speicher.h"
 #include "Satz.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace dateistrg {
@@ -17,16 +18,48 @@ void Leser::Hinweis_Melden(const std::string& text) { u_.melder.Hinweis(text); }
 
 bool Leser::DateiVorhanden(const std::string& name) { return u_.dateien.istDatei(name); }
 
-void Leser::Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name) {
+namespace {
+// Far beyond any day file: a file this long is compared by its beginning and its length.
+constexpr std::size_t Vergleichsgrenze = 64 * 1024;
+} // namespace
+
+std::optional<plattform::Merkmale> Leser::Ansehen(const std::string& name) { return u_.dateien.ansehen(name); }
+
+Stand Leser::Stand_Lesen(const std::string& name) {
+    auto& ds = u_.dateien;
+    Stand s;
+    s.vorhanden = ds.istDatei(name);
+    if (!s.vorhanden) return s;
+    const auto h = ds.oeffnen(name);
+    if (!h) return s;
+    s.inhalt.resize(Vergleichsgrenze + 1);
+    const auto n = ds.lesenHoechstens(*h, s.inhalt.data(), s.inhalt.size());
+    ds.schliessen(*h);
+    s.lesbar = n.has_value();
+    s.inhalt.resize(n.value_or(0));
+    return s;
+}
+
+void Leser::Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name, Stand* stand) {
     dateiFehler_ = 0;
     auto& ds = u_.dateien;
+    Stand gelesen;
+    gelesen.vorhanden = true;
     const auto h = ds.oeffnen(name);
     if (!h) {
         Fehler_Melden(code::Oeffnen);
+        if (stand) *stand = std::move(gelesen);
         return;
     }
-    std::vector<std::uint8_t> puffer(satz.size());
-    if (!ds.lesen(*h, puffer.data(), puffer.size())) {
+    // For a later save, the whole file, not just the record, so that it can tell any change.
+    std::vector<std::uint8_t> puffer(stand ? std::max(satz.size(), Vergleichsgrenze + 1) : satz.size());
+    const auto n = ds.lesenHoechstens(*h, puffer.data(), puffer.size());
+    gelesen.lesbar = n.has_value();
+    if (stand) {
+        gelesen.inhalt.assign(puffer.begin(), puffer.begin() + static_cast<std::ptrdiff_t>(n.value_or(0)));
+        *stand = std::move(gelesen);
+    }
+    if (!n || *n < satz.size()) {
         Fehler_Melden(code::Lesen);
         ds.schliessen(*h);
         return;
@@ -37,7 +70,7 @@ void Leser::Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name) {
     if (!ds.schliessen(*h)) Fehler_Melden(code::Schliessen);
     const auto dateiStempel = zeit ? Stempel_Von_Dateizeit(*zeit) : std::nullopt;
     if (!dateiStempel || *dateiStempel != LiesU32(puffer.data())) Fehler_Melden(code::Geaendert);
-    if (dateiFehler_ == 0) std::copy(puffer.begin(), puffer.end(), satz.begin());
+    if (dateiFehler_ == 0) std::copy_n(puffer.begin(), satz.size(), satz.begin());
 }
 
 } // namespace dateistrg

@@ -2,16 +2,17 @@
 #include "Satz.h"
 
 #include <atomic>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
 namespace dateistrg {
 namespace {
 
-// A save that was cut off leaves its temporary file behind. Only one that nothing has
-// touched for this long is taken for such a leftover; a running save writes its own
-// within milliseconds.
-constexpr std::chrono::seconds VerwaistNach{60};
+// Marks a temporary file as one of these saves', so that no other hidden file beside a day
+// (a user's ".02. 07. 03.dat.sicherung") is ever taken for a leftover.
+constexpr const char* Kennzeichen = "~wochora~";
 
 std::string OrdnerTeil(const std::string& name) {
     const auto schnitt = name.find_last_of("/\\");
@@ -23,27 +24,46 @@ std::string NamensTeil(const std::string& name) {
     return schnitt == std::string::npos ? name : name.substr(schnitt + 1);
 }
 
-// A number of this save alone: the process's, a random part drawn once, and a counter.
-std::string Eindeutig(plattform::Dateisystem& ds) {
+// The computer's name as part of a file name: letters, digits and hyphens only, so that it
+// neither holds the separator nor a character some file system refuses.
+std::string Rechnerteil(const std::string& rechner) {
+    std::string t;
+    for (const unsigned char c : rechner)
+        t += (std::isalnum(c) != 0 && c < 0x80) || c == '-' ? static_cast<char>(c) : '_';
+    return t.empty() ? "_" : t;
+}
+
+// A part of this save alone: a random number drawn once per process, and a counter.
+std::string Eindeutig() {
     static const std::uint64_t zufall = [] {
         std::random_device quelle;
         return (static_cast<std::uint64_t>(quelle()) << 32) ^ quelle();
     }();
     static std::atomic<std::uint64_t> zaehler{0};
-    char text[64];
-    std::snprintf(text, sizeof text, "%llu.%016llx%llu", static_cast<unsigned long long>(ds.prozessKennung()),
-                  static_cast<unsigned long long>(zufall), static_cast<unsigned long long>(++zaehler));
+    char text[48];
+    std::snprintf(text, sizeof text, "%016llx%llu", static_cast<unsigned long long>(zufall),
+                  static_cast<unsigned long long>(++zaehler));
     return text;
 }
 
 } // namespace
 
-std::string TempPraefix(const std::string& name) { return OrdnerTeil(name) + "." + NamensTeil(name) + "."; }
+std::string TempPraefix(const std::string& name) { return OrdnerTeil(name) + "." + NamensTeil(name) + Kennzeichen; }
+
+std::string TempPraefix(const std::string& name, const std::string& rechner) {
+    return TempPraefix(name) + Rechnerteil(rechner) + "~";
+}
+
+std::string TempName(const std::string& name, const std::string& rechner, std::uint64_t prozess,
+                     const std::string& eindeutig) {
+    return TempPraefix(name, rechner) + std::to_string(prozess) + "~" + eindeutig + ".tmp";
+}
 
 Speicher::Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::uint8_t codeZeitSetzen)
     : Leser(u, std::move(text), dateiFehler), codeZeitSetzen_(codeZeitSetzen) {}
 
-std::uint32_t Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name) {
+Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name, const Stand* erwartet,
+                                  Stand* neu) {
     dateiFehler_ = 0;
     auto& ds = u_.dateien;
     const std::uint32_t stempel = Stempel_Von(u_.uhr.jetzt());
@@ -52,17 +72,17 @@ std::uint32_t Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::
     // A file of this save's own, created new under a name no one can foresee: nothing planted
     // in the shared folder (a link, another day's hard link, a FIFO, another save's file) is
     // ever written through.
-    const std::string temp = TempPraefix(name) + Eindeutig(ds) + ".tmp";
+    const std::string temp = TempName(name, ds.rechnerName(), ds.prozessKennung(), Eindeutig());
     const auto h = ds.erstellen(temp);
     if (!h) {
         Fehler_Melden(code::Erstellen);
-        return stempel;
+        return Ergebnis::Fehler;
     }
     auto abbrechen = [&](std::uint8_t c) {
         Fehler_Melden(c);
         ds.schliessen(*h);
         ds.loeschen(temp);
-        return stempel;
+        return Ergebnis::Fehler;
     };
     // A day that the user may not write stays as it is, as creating over it would.
     if (!ds.ersetzbarMachen(*h, name)) return abbrechen(code::Erstellen);
@@ -76,29 +96,67 @@ std::uint32_t Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::
     if (!ds.schliessen(*h)) {
         Fehler_Melden(code::Schliessen);
         ds.loeschen(temp);
-        return stempel;
+        return Ergebnis::Fehler;
+    }
+    // As late as can be: another program's save that lands between this look and the rename
+    // is still lost. That window is one comparison of a few kilobytes wide; nothing in a
+    // shared folder on every file system the suite meets can close it.
+    if (erwartet && Stand_Lesen(name) != *erwartet) {
+        ds.loeschen(temp);
+        return Ergebnis::Veraendert;
     }
     if (!ds.umbenennen(temp, name)) {
         Fehler_Melden(code::Erstellen);
         ds.loeschen(temp);
-        return stempel;
+        return Ergebnis::Fehler;
     }
+    if (neu) *neu = Stand{true, true, {satz.begin(), satz.end()}};
     // Until the folder is on disk, a power cut may bring back the old record.
     if (!ds.ordnerSichern(name)) {
         Fehler_Melden(code::Speichern);
-        return stempel;
+        return Ergebnis::Fehler;
     }
-    // Leftovers come from a crash, that is from an earlier run: looking once per day and
-    // run is enough, and spares reading the folder on every save.
-    if (aufgeraeumt_.insert(name).second)
-        for (const auto& rest : ds.verwaist(TempPraefix(name), VerwaistNach)) ds.loeschen(rest);
-    return stempel;
+    Reste_Entfernen(name);
+    return Ergebnis::Gespeichert;
 }
 
-void Speicher::Datei_Loeschen(const std::string& name) {
+void Speicher::Reste_Entfernen(const std::string& name) {
+    // Leftovers come from a crash, that is from an earlier run: looking once per day and
+    // run is enough, and spares reading the folder on every save. Only this computer's,
+    // and only those whose process is gone: a save in flight, here or on another computer
+    // sharing the folder, keeps its file whatever the clocks say.
+    if (!aufgeraeumt_.insert(name).second) return;
+    auto& ds = u_.dateien;
+    const std::string praefix = TempPraefix(name, ds.rechnerName());
+    const std::uint64_t selbst = ds.prozessKennung();
+    for (const auto& rest : ds.auflisten(praefix)) {
+        const std::string teil = NamensTeil(rest).substr(NamensTeil(praefix).size());
+        const auto ende = teil.find('~');
+        if (ende == 0 || ende == std::string::npos || teil.size() < 4 || teil.compare(teil.size() - 4, 4, ".tmp") != 0)
+            continue;
+        std::uint64_t prozess = 0;
+        bool zahl = true;
+        for (std::size_t i = 0; i < ende; ++i) {
+            if (teil[i] < '0' || teil[i] > '9' || prozess > (UINT64_MAX - 9) / 10) {
+                zahl = false;
+                break;
+            }
+            prozess = prozess * 10 + static_cast<std::uint64_t>(teil[i] - '0');
+        }
+        if (zahl && prozess != selbst && !ds.prozessLebt(prozess)) ds.loeschen(rest);
+    }
+}
+
+Ergebnis Speicher::Datei_Loeschen(const std::string& name, const Stand* erwartet) {
     dateiFehler_ = 0;
+    // The same narrow window as before a rename: a save landing between look and delete.
+    if (erwartet && Stand_Lesen(name) != *erwartet) return Ergebnis::Veraendert;
     // A deleted day must not come back after a power cut.
-    if (!u_.dateien.loeschen(name) || !u_.dateien.ordnerSichern(name)) Fehler_Melden(code::Loeschen);
+    if (!u_.dateien.loeschen(name) || !u_.dateien.ordnerSichern(name)) {
+        Fehler_Melden(code::Loeschen);
+        return Ergebnis::Fehler;
+    }
+    return Ergebnis::Gespeichert;
 }
 
 } // namespace dateistrg

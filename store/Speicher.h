@@ -7,9 +7,11 @@
 #include "Plattform.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dateistrg {
 
@@ -34,6 +36,23 @@ inline constexpr std::uint8_t Loeschen = 9;
 
 using Meldungstext = std::function<std::string(std::uint8_t code)>;
 
+// A day file as a program last saw it: whether it was there, and its bytes. Before a day is
+// replaced or deleted, the file is compared with this whole (a day file is small): the save
+// stamp alone moves in two-second steps, and two saves within one step would look alike.
+struct Stand {
+    bool vorhanden = false;
+    bool lesbar = false;
+    std::vector<std::uint8_t> inhalt;
+    bool operator==(const Stand&) const = default;
+};
+
+// How a save or delete that guards against other programs' changes ended.
+enum class Ergebnis : std::uint8_t {
+    Gespeichert,
+    Fehler,    // reported through Fehler_Melden
+    Veraendert // another program changed the day meanwhile; nothing was written
+};
+
 struct Umgebung {
     plattform::Dateisystem& dateien;
     plattform::Uhr& uhr;
@@ -52,8 +71,13 @@ public:
     // A day file exists when its name denotes a regular file.
     bool DateiVorhanden(const std::string& name);
     // Fills satz from the file's first satz.size() bytes, but only when no step reported
-    // anything; the stamp in the first four bytes must equal the file's time.
-    void Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name);
+    // anything; the stamp in the first four bytes must equal the file's time. stand, when
+    // given, receives what was read, whatever was reported.
+    void Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name, Stand* stand = nullptr);
+    // The day file as it is now, without any report.
+    Stand Stand_Lesen(const std::string& name);
+    // A cheap look at the file, to notice a change without reading it.
+    std::optional<plattform::Merkmale> Ansehen(const std::string& name);
 
 protected:
     Umgebung u_;
@@ -65,22 +89,84 @@ class Speicher : public Leser {
 public:
     Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::uint8_t codeZeitSetzen);
 
-    // Writes satz with a fresh stamp (returned, and left in satz's first four bytes) to a
-    // temporary file of this save's own beside the day file, sets its time to the stamp,
-    // flushes it and renames it over the day file, so that the day file always holds a
-    // whole record with a matching time: the old one or the new one. Two saves of one day
-    // at the same moment both succeed; the later rename wins.
-    std::uint32_t Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name);
-    void Datei_Loeschen(const std::string& name);
+    // Writes satz with a fresh stamp (left in satz's first four bytes) to a temporary file
+    // of this save's own beside the day file, sets its time to the stamp, flushes it and
+    // renames it over the day file, so that the day file always holds a whole record with a
+    // matching time: the old one or the new one. With erwartet, the day file is compared
+    // with it right before the rename, and a day that another program changed meanwhile is
+    // left alone (Veraendert, no report). neu receives the day as saved.
+    Ergebnis Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name, const Stand* erwartet = nullptr,
+                            Stand* neu = nullptr);
+    // Deletes the day file; with erwartet, only while it still is what was read.
+    Ergebnis Datei_Loeschen(const std::string& name, const Stand* erwartet = nullptr);
 
 private:
+    void Reste_Entfernen(const std::string& name);
+
     std::uint8_t codeZeitSetzen_;
     std::set<std::string> aufgeraeumt_; // days whose leftovers this run has looked for
 };
 
 // Every temporary file of a save of name begins with this: a hidden name beside the day
-// file, which no reader takes for a day.
+// file, which no reader takes for a day, in a form that only these saves make. It carries
+// the computer and process that made it; leftovers are told by them.
 std::string TempPraefix(const std::string& name);
+std::string TempPraefix(const std::string& name, const std::string& rechner);
+std::string TempName(const std::string& name, const std::string& rechner, std::uint64_t prozess,
+                     const std::string& eindeutig);
+
+// A change of one day that must not overwrite what another program saved meanwhile. It is
+// applied to the day as last read; when the file turns out to have changed, the day is read
+// anew and the change applied to that, until it is saved. aendern gives the reason when
+// the change no longer fits the day it is applied to; then nothing is written.
+enum class Aenderung : std::uint8_t { Gespeichert, Fehler, Passt_Nicht };
+
+template <class Tag> struct Tagesstand {
+    Tag tag{};
+    Stand stand;
+};
+
+// How a program's store reads, writes and deletes its kind of day, for Tag_Aendern.
+template <class Tag> struct Tagesart {
+    std::function<void(const std::string& name, Tag& tag, Stand& stand)> laden;
+    std::function<Ergebnis(const std::string& name, const Tag& tag, const Stand& erwartet, Stand& neu)> schreiben;
+    std::function<Ergebnis(const std::string& name, const Stand& erwartet)> loeschen;
+    std::function<bool(const Tag& tag)> leer;
+};
+
+// Rounds of reading anew before a day that keeps changing under the save is given up.
+inline constexpr int Aenderung_Versuche = 5;
+
+// On return, tag and stand hold the day as it is stored (after Passt_Nicht or a reread),
+// or as this program last wrote or tried to write it. zeigen runs before each write with
+// the day about to be saved, so that a store message stands over a list that shows it;
+// grund receives the reason of Passt_Nicht.
+template <class Tag>
+Aenderung Tag_Aendern(Leser& leser, const Tagesart<Tag>& art, const std::string& name, Tagesstand<Tag>& tag,
+                      const std::function<std::optional<std::string>(Tag&)>& aendern,
+                      const std::function<void(const Tag&)>& zeigen, std::string& grund) {
+    for (int versuch = 0; versuch < Aenderung_Versuche; ++versuch) {
+        if (versuch > 0) art.laden(name, tag.tag, tag.stand);
+        Tag neu = tag.tag;
+        if (auto nein = aendern(neu)) {
+            grund = *nein;
+            return Aenderung::Passt_Nicht;
+        }
+        if (zeigen) zeigen(neu);
+        Stand gespeichert;
+        const Ergebnis e = art.leer(neu) ? art.loeschen(name, tag.stand) : art.schreiben(name, neu, tag.stand, gespeichert);
+        if (e == Ergebnis::Veraendert) continue;
+        tag.tag = neu;
+        // After a failure the file is as the failing step left it; keeping the old stand
+        // makes the next change read it anew rather than overwrite it.
+        if (e == Ergebnis::Fehler) return Aenderung::Fehler;
+        tag.stand = gespeichert;
+        return Aenderung::Gespeichert;
+    }
+    // Changed under every attempt: the last state read stands, and the user hears of it.
+    leser.Fehler_Melden(code::Speichern);
+    return Aenderung::Fehler;
+}
 
 // Loads one day: it holds its file's record when the file exists and was read without a
 // report, and is empty otherwise. A missing file leaves DateiFehler as it was.

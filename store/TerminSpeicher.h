@@ -24,11 +24,21 @@ public:
     void Hinweis_Melden(const std::string& text) { speicher_.Hinweis_Melden(text); }
     bool DateiVorhanden(const std::string& name) { return speicher_.DateiVorhanden(name); }
 
-    void TerminTag_Lesen(TTerminTag& tag, const std::string& name);
+    void TerminTag_Lesen(TTerminTag& tag, const std::string& name, Stand* stand = nullptr);
     // The caller's tag keeps its stamp; the file gets a fresh one.
     void TerminTag_Schreiben(const TTerminTag& tag, const std::string& name);
     void TerminDatei_Loeschen(const std::string& name);
     void Woche_Laden(Datum start, std::span<TTerminTag, 7> tage);
+    // The same, and what was read of each day, for a later TerminTag_Aendern.
+    void Woche_Laden(Datum start, std::span<TTerminTag, 7> tage, std::span<Stand, 7> staende);
+    // Loads one day as the week does.
+    void TerminTag_Laden(const std::string& name, TTerminTag& tag, Stand& stand);
+    // One change of a day that keeps what other programs saved meanwhile (see Tag_Aendern).
+    Aenderung TerminTag_Aendern(const std::string& name, Tagesstand<TTerminTag>& tag,
+                                const std::function<std::optional<std::string>(TTerminTag&)>& aendern,
+                                const std::function<void(const TTerminTag&)>& zeigen, std::string& grund);
+    Stand Stand_Lesen(const std::string& name) { return speicher_.Stand_Lesen(name); }
+    std::optional<plattform::Merkmale> Ansehen(const std::string& name) { return speicher_.Ansehen(name); }
 
 private:
     std::uint8_t dateiFehler_ = 0;

@@ -4,6 +4,7 @@
 
 #include "Plattform.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,10 +28,11 @@ Zeitpunkt lokal(int jahr, unsigned monat, unsigned tag, int stunde = 0, int minu
                 int millis = 0);
 
 enum class Schritt { IstDatei, Oeffnen, Erstellen, ErsetzbarMachen, Lesen, Schreiben, Flush, Schliessen, Loeschen,
-                     Umbenennen, OrdnerSichern, ZeitLesen, ZeitSetzen };
+                     Umbenennen, OrdnerSichern, ZeitLesen, ZeitSetzen, Ansehen };
 
 // Passes every call to the real file system, except that it fails the n-th call of a
-// chosen step; it keeps count of the handles that are still open.
+// chosen step; it keeps count of the handles that are still open. beiSchritt, when set, runs
+// before each step: the place for another program to act at an exact moment.
 class FehlerDateisystem final : public Dateisystem {
 public:
     explicit FehlerDateisystem(Dateisystem& echt = systemDateisystem()) : echt_(echt) {}
@@ -47,6 +49,8 @@ public:
     }
     std::size_t offeneDateien() const { return offen_.size(); }
 
+    std::function<void(Schritt)> beiSchritt;
+
     bool istDatei(const std::string& n) override { return !faellt(Schritt::IstDatei) && echt_.istDatei(n); }
     std::optional<DateiHandle> oeffnen(const std::string& n) override {
         if (faellt(Schritt::Oeffnen)) return std::nullopt;
@@ -61,6 +65,10 @@ public:
     }
     bool lesen(DateiHandle h, void* p, std::size_t n) override {
         return !faellt(Schritt::Lesen) && echt_.lesen(h, p, n);
+    }
+    std::optional<std::size_t> lesenHoechstens(DateiHandle h, void* p, std::size_t n) override {
+        if (faellt(Schritt::Lesen)) return std::nullopt;
+        return echt_.lesenHoechstens(h, p, n);
     }
     bool schreiben(DateiHandle h, const void* p, std::size_t n) override {
         return !faellt(Schritt::Schreiben) && echt_.schreiben(h, p, n);
@@ -79,12 +87,16 @@ public:
     bool ordnerSichern(const std::string& n) override {
         return !faellt(Schritt::OrdnerSichern) && echt_.ordnerSichern(n);
     }
-    std::vector<std::string> verwaist(const std::string& p, std::chrono::seconds a) override {
-        return echt_.verwaist(p, verwaistAb.value_or(a));
+    std::optional<Merkmale> ansehen(const std::string& n) override {
+        if (faellt(Schritt::Ansehen)) return std::nullopt;
+        return echt_.ansehen(n);
     }
-    // Ages every file at once, so that a test need not wait for leftovers to grow old.
-    std::optional<std::chrono::seconds> verwaistAb;
+    std::vector<std::string> auflisten(const std::string& p) override { return echt_.auflisten(p); }
     std::uint64_t prozessKennung() override { return echt_.prozessKennung(); }
+    bool prozessLebt(std::uint64_t k) override { return echt_.prozessLebt(k); }
+    std::string rechnerName() override { return rechner.empty() ? echt_.rechnerName() : rechner; }
+    // Another computer's name, for leftovers that are not this one's.
+    std::string rechner;
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
         if (faellt(Schritt::ZeitLesen)) return std::nullopt;
         return echt_.zeitLesen(h);
@@ -95,6 +107,7 @@ public:
 
 private:
     bool faellt(Schritt s) {
+        if (beiSchritt) beiSchritt(s);
         const int n = ++aufrufe_[s];
         auto it = fehler_.find(s);
         return it != fehler_.end() && it->second == n;

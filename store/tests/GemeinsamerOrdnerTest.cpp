@@ -16,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,7 +104,8 @@ TEST_F(GemeinsamerOrdner, GepflanztesWirdNieBeschriebenUndBlockiertNichts) {
                                                                           ::getpid()
 #endif
                                                                               ));
-    const std::string orte[] = {name + ".tmp", TempPraefix(name) + "tmp", TempPraefix(name) + "1.0.tmp"};
+    const std::string orte[] = {name + ".tmp", TempPraefix(name) + "tmp",
+                                TempName(name, dateien.rechnerName(), dateien.prozessKennung(), "1")};
     for (const auto& g : Pflanzungen()) {
         for (const auto& ort : orte) {
             SCOPED_TRACE(std::string(g.was) + " bei " + ort);
@@ -134,13 +136,16 @@ TEST_F(GemeinsamerOrdner, GepflanztesWirdNieBeschriebenUndBlockiertNichts) {
 }
 
 #ifndef _WIN32
-// A link in the day file's own place is replaced as a name; its target stays untouched,
-// and reading never follows it.
+// A day kept as a link reads as the file it names; a save replaces the link as a name and
+// leaves its target untouched.
 TEST_F(GemeinsamerOrdner, TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben) {
     speicher.TerminTag_Schreiben(Tag_Mit("Ziel"), anderer);
     const auto vorher = DateiBytes(anderer);
     fs::create_symlink(anderer, name);
-    EXPECT_FALSE(speicher.DateiVorhanden(name));
+    EXPECT_TRUE(speicher.DateiVorhanden(name));
+    EXPECT_EQ(Gelesen(name), "Ziel");
+    fs::create_symlink("gibt-es-nicht.dat", "ins-leere.dat");
+    EXPECT_FALSE(speicher.DateiVorhanden("ins-leere.dat"));
 
     speicher.TerminTag_Schreiben(Tag_Mit("neu"), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
@@ -151,30 +156,43 @@ TEST_F(GemeinsamerOrdner, TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben) {
 #endif
 
 // Leftovers of a save that was cut off are no day, and a later save of the same day clears
-// them away once they are old enough that no save can still be writing them.
+// away those that this computer's saves left and whose process is gone; nothing else.
 TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
-    const std::string alt = TempPraefix(name) + "77.abc.tmp";
-    const std::string frisch = TempPraefix(name) + "78.abc.tmp";
-    const std::string fremd = TempPraefix(anderer) + "77.abc.tmp";
-    for (const auto& n : {alt, frisch, fremd}) Schreiben(n, "rest");
+    const std::string hier = dateien.rechnerName();
+    // No process has this number: beyond Linux's largest, and no multiple of four as on Windows.
+    const std::uint64_t vorbei = 99999989;
+#ifdef _WIN32
+    const std::uint64_t lebt = dateien.prozessKennung();
+#else
+    const std::uint64_t lebt = static_cast<std::uint64_t>(::getppid());
+#endif
+    ASSERT_FALSE(dateien.prozessLebt(vorbei));
+    ASSERT_TRUE(dateien.prozessLebt(lebt));
+    const std::string verwaist = TempName(name, hier, vorbei, "abc");
+    const std::string bleiben[] = {
+        TempName(name, hier, lebt, "abc"),           // a save still under way here
+        TempName(name, "anderer-pc", vorbei, "abc"), // another computer's: its processes are unknown here
+        TempName(anderer, hier, vorbei, "abc"),      // another day's
+        "." + name + ".sicherung",                   // the user's own hidden file
+        TempPraefix(name, hier) + "kein-prozess.tmp",
+    };
+    Schreiben(verwaist, "rest");
+    for (const auto& n : bleiben) Schreiben(n, "rest");
     EXPECT_FALSE(speicher.DateiVorhanden(name));
 
-    // Nothing is old yet: all stay.
     speicher.TerminTag_Schreiben(Tag_Mit("neu"), name);
-    EXPECT_EQ(TempReste(name).size(), 2u);
-    EXPECT_TRUE(dateien.verwaist(TempPraefix(name), std::chrono::seconds(3600)).empty());
+    EXPECT_EQ(speicher.DateiFehler(), 0);
+    EXPECT_FALSE(fs::exists(verwaist));
+    for (const auto& n : bleiben) EXPECT_TRUE(fs::exists(n)) << n;
+    EXPECT_EQ(Gelesen(name), "neu");
 
-    // Once they are old, the first save of that day in the next run of the program removes
-    // them, and only them.
-    dateien.verwaistAb = std::chrono::seconds(0);
+    // Looked for once per day and run: a new leftover waits for the next run.
+    Schreiben(verwaist, "rest");
     speicher.TerminTag_Schreiben(Tag_Mit("noch"), name);
-    EXPECT_EQ(TempReste(name).size(), 2u); // this run has looked already
+    EXPECT_TRUE(fs::exists(verwaist));
     TerminSpeicher naechsterLauf{{dateien, uhr, melder}};
     naechsterLauf.TerminTag_Schreiben(Tag_Mit("neuer"), name);
-    EXPECT_EQ(speicher.DateiFehler(), 0);
-    EXPECT_TRUE(TempReste(name).empty());
-    EXPECT_TRUE(fs::exists(fremd));
-    EXPECT_EQ(Gelesen(name), "neuer");
+    EXPECT_FALSE(fs::exists(verwaist));
 }
 
 #ifdef _WIN32
@@ -193,11 +211,14 @@ TEST_F(GemeinsamerOrdner, SchreibgeschuetzterTagBleibt) {
 }
 #else
 // Root passes every permission check, so the user is played by a child process that has
-// dropped to nobody. The child's verdict is its exit status.
+// dropped to nobody, member of the group "users" (100) too. The child's verdict is its exit
+// status.
 int AlsNiemand(const std::function<void()>& tun) {
     const pid_t kind = ::fork();
     if (kind == 0) {
-        if (::getuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+        const gid_t gruppen[] = {65534, 100};
+        if (::getuid() == 0 && (::setgroups(2, gruppen) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                ::setresuid(65534, 65534, 65534) != 0))
             ::_exit(3);
         tun();
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -210,28 +231,32 @@ int AlsNiemand(const std::function<void()>& tun) {
 struct Schutz {
     const char* was;
     mode_t modus;
-    bool gehoertNiemand;
+    uid_t besitzer;
+    gid_t gruppe;
     bool ersetzbar;
+    gid_t gruppeDanach; // the new file's group
 };
 
+// Only a day that no one may write is refused, as Windows refuses a read-only file; in a
+// folder the user may write, a day saved last by someone else is the user's to replace, and
+// it keeps its mode and, where the user belongs to it, its group.
 TEST_F(GemeinsamerOrdner, TagDenDerBenutzerNichtSchreibenDarfBleibt) {
-    const bool root = ::getuid() == 0;
-    // The user may create files in the folder, as in a shared working folder.
+    if (::getuid() != 0) GTEST_SKIP() << "nur als root lassen sich Tage anderer Benutzer anlegen";
     fs::permissions(ordner.pfad(), fs::perms::all);
     const Schutz faelle[] = {
-        {"Modus 444", 0444, true, false},
-        {"gehört einem anderen", 0644, false, false},
-        {"eigener Tag mit Modus 640", 0640, true, true},
+        {"eigener Tag mit Modus 444", 0444, 65534, 65534, false, 65534},
+        {"fremder Tag mit Modus 400", 0400, 0, 0, false, 0},
+        {"eigener Tag mit Modus 640", 0640, 65534, 65534, true, 65534},
+        {"fremder Tag, 644", 0644, 0, 0, true, 65534},
+        {"Tag des Mitbenutzers in der gemeinsamen Gruppe, 664", 0664, 0, 100, true, 100},
+        {"Tag einer Gruppe, der der Benutzer nicht angehört, 664", 0664, 0, 0, true, 65534},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
-        if (!f.gehoertNiemand && !root) continue; // only root can give a file away
         ::unlink(name.c_str());
         speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+        ASSERT_EQ(::chown(name.c_str(), f.besitzer, f.gruppe), 0);
         ASSERT_EQ(::chmod(name.c_str(), f.modus), 0);
-        if (root) {
-            ASSERT_EQ(::chown(name.c_str(), f.gehoertNiemand ? 65534 : 0, f.gehoertNiemand ? 65534 : 0), 0);
-        }
         const auto vorher = DateiBytes(name);
 
         const int ergebnis = AlsNiemand([&] {
@@ -255,6 +280,8 @@ TEST_F(GemeinsamerOrdner, TagDenDerBenutzerNichtSchreibenDarfBleibt) {
         ASSERT_EQ(::lstat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, f.modus); // a replaced day keeps its rights too
         if (f.ersetzbar) {
+            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_gid, f.gruppeDanach);
             EXPECT_NE(DateiBytes(name), vorher);
             ::chmod(name.c_str(), 0644);
             EXPECT_EQ(Gelesen(name), "neu");
@@ -262,6 +289,28 @@ TEST_F(GemeinsamerOrdner, TagDenDerBenutzerNichtSchreibenDarfBleibt) {
             EXPECT_EQ(DateiBytes(name), vorher);
         }
     }
+}
+
+// A folder the user may write but not read (mode 0333): a save and a delete happen, and
+// neither is reported as failed for want of syncing the folder.
+TEST_F(GemeinsamerOrdner, OrdnerOhneLeserechtSpeichertUndLoescht) {
+    if (::getuid() != 0) GTEST_SKIP() << "nur als root lässt sich der Ordner einem anderen geben";
+    ASSERT_EQ(::chown(ordner.pfad().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(ordner.pfad().c_str(), 0333), 0);
+    const int ergebnis = AlsNiemand([&] {
+        plattform::TestUhr kindUhr{plattform::lokal(2003, 7, 2, 14, 40, 0)};
+        AufzeichnenderMelder kindMelder;
+        TerminSpeicher s{{plattform::systemDateisystem(), kindUhr, kindMelder}};
+        s.TerminTag_Schreiben(Tag_Mit("neu"), name);
+        EXPECT_EQ(s.DateiFehler(), 0);
+        EXPECT_EQ(::access(name.c_str(), F_OK), 0);
+        s.TerminDatei_Loeschen(name);
+        EXPECT_EQ(s.DateiFehler(), 0);
+        EXPECT_TRUE(kindMelder.meldungen.empty()) << kindMelder.texte().front();
+        EXPECT_NE(::access(name.c_str(), F_OK), 0);
+    });
+    ::chmod(ordner.pfad().c_str(), 0755);
+    EXPECT_EQ(ergebnis, 0);
 }
 
 // Times beyond any calendar year (tmpfs and btrfs keep them) read as a changed file.

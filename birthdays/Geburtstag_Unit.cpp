@@ -51,6 +51,7 @@ TGeburtstag_Fenster::TGeburtstag_Fenster(Festora_Programm& programm)
     // Another Festora on the same folder, perhaps on another computer: a network folder
     // sends no change notices, so the shown day's file is looked at, cheaply, once a second.
     nachschau_ = new QTimer(this);
+    nachschau_->setObjectName(QStringLiteral("Nachschau"));
     nachschau_->setInterval(festora::Nachschau_Abstand);
     connect(nachschau_, &QTimer::timeout, this, &TGeburtstag_Fenster::Aenderung_Zeigen);
 }

@@ -59,6 +59,7 @@ TWochora_Fenster::TWochora_Fenster(Wochora_Programm& programm)
     // Another planner on the same folder, perhaps on another computer: a network folder
     // sends no change notices, so the shown files are looked at, cheaply, once a second.
     nachschau_ = new QTimer(this);
+    nachschau_->setObjectName(QStringLiteral("Nachschau"));
     nachschau_->setInterval(planer::Nachschau_Abstand);
     connect(nachschau_, &QTimer::timeout, this, &TWochora_Fenster::Aenderungen_Zeigen);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <typeinfo>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -193,6 +194,125 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
     TerminSpeicher naechsterLauf{{dateien, uhr, melder}};
     naechsterLauf.TerminTag_Schreiben(Tag_Mit("neuer"), name);
     EXPECT_FALSE(fs::exists(verwaist));
+}
+
+// Another program's save that lands at the last moment before the rename, within the same
+// two-second step of the stamp, is kept: the change is applied to it instead. The same for
+// a delete, and for a day that another program created or deleted.
+TEST_F(GemeinsamerOrdner, AenderungLandetAufDemTagDesAnderen) {
+    auto termine = [&] {
+        TTerminTag t;
+        TerminTag_Leeren(t);
+        speicher.TerminTag_Lesen(t, name);
+        std::vector<std::string> z;
+        if (speicher.DateiFehler() == 0)
+            for (int k = 0; k < TerminTag_Anzahl(t); ++k) z.push_back(t.Termine[k].Beschreibung.Text());
+        return z;
+    };
+    auto hinzufuegen = [](const char* text, std::uint8_t stunde) {
+        return [=](TTerminTag& t) -> std::optional<std::string> {
+            const int k = TerminTag_Anzahl(t);
+            t.Termine[k].Beschreibung.Setzen(text);
+            t.Termine[k].Anfang_Stunde = stunde;
+            t.Termine[k].Ende_Stunde = static_cast<std::uint8_t>(stunde + 1);
+            t.Termine[k].Anfang_Minute = t.Termine[k].Ende_Minute = 0;
+            return std::nullopt;
+        };
+    };
+    auto nichts = [](TTerminTag&) -> std::optional<std::string> { return std::nullopt; };
+    struct Fall {
+        const char* was;
+        bool vorher;                          // the day file exists when read
+        const char* anderer;                  // what the other program saves, nullptr: deletes it
+        std::function<std::optional<std::string>(TTerminTag&)> aenderung;
+        std::vector<std::string> nachher;
+    };
+    const Fall faelle[] = {
+        {"beide fügen hinzu", true, "Arzt", hinzufuegen("Friseur", 10), {"Arzt", "Friseur"}},
+        {"der andere legte den Tag an", false, "Arzt", hinzufuegen("Friseur", 10), {"Arzt", "Friseur"}},
+        {"der andere löschte den Tag", true, nullptr, hinzufuegen("Friseur", 10), {"Friseur"}},
+        // Removing "alt" empties the day, so the file is to go; meanwhile the other saved Arzt.
+        {"Löschen des Tages, den der andere änderte", true, "Arzt", nichts, {"Arzt"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        ::unlink(name.c_str());
+        if (f.vorher) speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+        Tagesstand<TTerminTag> tag;
+        speicher.TerminTag_Laden(name, tag.tag, tag.stand);
+        const int erstellt = dateien.aufrufe(plattform::Schritt::Erstellen);
+        // The other program acts when this save has closed its temporary file, the last step
+        // before the comparison and the rename; the clock has not moved.
+        bool einmal = false;
+        dateien.beiSchritt = [&](plattform::Schritt s) {
+            // A delete has no temporary file: its last step before the comparison is the look
+            // at the day.
+            const bool loeschen = f.aenderung.target_type() == typeid(nichts);
+            if (einmal || s != (loeschen ? plattform::Schritt::IstDatei : plattform::Schritt::Schliessen) ||
+                (!loeschen && dateien.aufrufe(plattform::Schritt::Erstellen) == erstellt))
+                return;
+            einmal = true;
+            AufzeichnenderMelder m;
+            TerminSpeicher anderer{{plattform::systemDateisystem(), uhr, m}};
+            if (f.anderer) {
+                TTerminTag t = Tag_Mit(f.anderer);
+                t.Termine[0].Anfang_Stunde = 8;
+                t.Termine[0].Ende_Stunde = 9;
+                anderer.TerminTag_Schreiben(t, name);
+            } else {
+                anderer.TerminDatei_Loeschen(name);
+            }
+        };
+        // Pre-existing "alt" goes first, so that every case starts from the same content.
+        auto aenderung = [&](TTerminTag& t) {
+            for (int k = 0; k < TerminTag_Anzahl(t); ++k)
+                if (t.Termine[k].Beschreibung.Text() == "alt") {
+                    for (int i = k; i + 1 < 20; ++i) t.Termine[i] = t.Termine[i + 1];
+                    TerminSlot_Leeren(t.Termine[19]);
+                }
+            return f.aenderung(t);
+        };
+        std::string grund;
+        melder.meldungen.clear();
+        const auto e = speicher.TerminTag_Aendern(name, tag, aenderung, nullptr, grund);
+        dateien.beiSchritt = nullptr;
+        EXPECT_TRUE(einmal);
+        EXPECT_EQ(e, Aenderung::Gespeichert);
+        EXPECT_TRUE(melder.meldungen.empty()) << melder.meldungen.front().text;
+        EXPECT_EQ(termine(), f.nachher);
+        EXPECT_EQ(fs::exists(name), !f.nachher.empty());
+        EXPECT_TRUE(TempReste(name).empty());
+        EXPECT_EQ(dateien.offeneDateien(), 0u);
+    }
+}
+
+// A day that changes under every attempt is given up with a message, and nothing of the
+// other program's is lost.
+TEST_F(GemeinsamerOrdner, TagDerSichStaendigAendertWirdAufgegeben) {
+    speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+    Tagesstand<TTerminTag> tag;
+    speicher.TerminTag_Laden(name, tag.tag, tag.stand);
+    int runde = 0;
+    dateien.beiSchritt = [&](plattform::Schritt s) {
+        if (s != plattform::Schritt::Flush) return;
+        AufzeichnenderMelder m;
+        uhr.vorstellen(std::chrono::seconds(2));
+        TerminSpeicher({plattform::systemDateisystem(), uhr, m})
+            .TerminTag_Schreiben(Tag_Mit(("anders " + std::to_string(++runde)).c_str()), name);
+    };
+    std::string grund;
+    const auto e = speicher.TerminTag_Aendern(
+        name, tag, [](TTerminTag& t) -> std::optional<std::string> {
+            t.Termine[0].Beschreibung.Setzen("meins");
+            return std::nullopt;
+        },
+        nullptr, grund);
+    dateien.beiSchritt = nullptr;
+    EXPECT_EQ(e, Aenderung::Fehler);
+    EXPECT_EQ(runde, Aenderung_Versuche);
+    EXPECT_EQ(melder.texte(), std::vector<std::string>{"Die Termindatei konnte nicht gespeichert werden!"});
+    EXPECT_EQ(Gelesen(name), "anders " + std::to_string(runde));
+    EXPECT_TRUE(TempReste(name).empty());
 }
 
 #ifdef _WIN32

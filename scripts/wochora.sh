@@ -47,7 +47,8 @@ fusefat_auspacken() {
   [ -x "$ziel/usr/bin/fusefat" ] && return
   local tmp
   tmp=$(mktemp -d)
-  (cd "$tmp" && apt-get download -qq fusefat 2>/dev/null)
+  # Without package lists (a machine that had every package already) it asks for them first.
+  (cd "$tmp" && { apt-get download -qq fusefat 2>/dev/null || { apt-get update -qq && apt-get download -qq fusefat; }; })
   mkdir -p "$ziel"
   dpkg-deb -x "$tmp"/fusefat_*.deb "$ziel"
   rm -rf "$tmp"

@@ -196,8 +196,9 @@ case "$art" in
   fat)
     werkzeug mkfs.vfat dosfstools
     fusefat=$(fusefat_programm)
-    truncate -s 32M "$arbeit/fat.img"
-    mkfs.vfat -n WOCHORA "$arbeit/fat.img" >/dev/null
+    # FAT32, as USB sticks come; the image is sparse.
+    truncate -s 64M "$arbeit/fat.img"
+    mkfs.vfat -F 32 -n WOCHORA "$arbeit/fat.img" >/dev/null
     # rw+ is fusefat's switch for writing.
     einhaengen "$fusefat" -f -o rw+,auto_unmount "$arbeit/fat.img" "$ziel"
     ;;

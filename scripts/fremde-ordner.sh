@@ -76,13 +76,13 @@ fusefat_programm() {
   # Debian's fusefat package depends on fuse 2, which cannot be installed beside fuse3;
   # scripts/wochora.sh unpacks the program into the cache instead.
   local p
-  for p in "${WOCHORA_FUSEFAT:-}" "$(command -v fusefat || true)" "$HOME/.cache/wochora/fusefat/usr/bin/fusefat"; do
+  for p in "${WOCHORA_FUSEFAT:-}" "$(command -v fusefat || true)" "${WOCHORA_CACHE:-$HOME/.cache/wochora}/fusefat/usr/bin/fusefat"; do
     [ -n "$p" ] && [ -x "$p" ] && {
       echo "$p"
       return
     }
   done
-  echo "store_fat: fusefat fehlt (scripts/wochora.sh test legt es in ~/.cache/wochora/fusefat ab)" >&2
+  echo "store_fat: fusefat fehlt (scripts/wochora.sh test legt es im Cache ab: ${WOCHORA_CACHE:-~/.cache/wochora}/fusefat)" >&2
   exit 1
 }
 

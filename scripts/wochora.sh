@@ -43,7 +43,7 @@ fi
 # Unpacks fusefat from its Debian package into the cache, once: installed, its dependency on
 # fuse 2 would remove fuse3, which ntfs-3g and sshfs need. Its libraries come with fuse_pakete.
 fusefat_auspacken() {
-  local ziel="$HOME/.cache/wochora/fusefat"
+  local ziel="${WOCHORA_CACHE:-$HOME/.cache/wochora}/fusefat"
   [ -x "$ziel/usr/bin/fusefat" ] && return
   local tmp
   tmp=$(mktemp -d)

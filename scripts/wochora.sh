@@ -19,8 +19,12 @@ pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-t
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps dpkg-dev nsis xvfb xdotool
                 imagemagick x11-utils)
 pruef_pakete=(clang libclang-rt-14-dev)
+# The store's tests on FAT, NTFS, SMB and SFTP folders mounted through FUSE (scripts/fremde-ordner.sh).
+# fusefat itself is unpacked below: its package depends on fuse 2, which fuse3 breaks.
+fuse_pakete=(fuse3 libfuse2 libglib2.0-0 dosfstools ntfs-3g samba samba-common-bin smbnetfs sshfs openssh-server
+             openssh-client)
 case "$auftrag" in
-  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" dbus-daemon desktop-file-utils) ;;
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon desktop-file-utils) ;;
   paket) pakete+=(desktop-file-utils) ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
   pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon) ;;
@@ -35,6 +39,20 @@ if [ ${#fehlend[@]} -gt 0 ]; then
   "${als_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${als_root[@]}" apt-get install -y -qq --no-install-recommends "${fehlend[@]}"
 fi
+
+# Unpacks fusefat from its Debian package into the cache, once: installed, its dependency on
+# fuse 2 would remove fuse3, which ntfs-3g and sshfs need. Its libraries come with fuse_pakete.
+fusefat_auspacken() {
+  local ziel="${WOCHORA_CACHE:-$HOME/.cache/wochora}/fusefat"
+  [ -x "$ziel/usr/bin/fusefat" ] && return
+  local tmp
+  tmp=$(mktemp -d)
+  # Without package lists (a machine that had every package already) it asks for them first.
+  (cd "$tmp" && { apt-get download -qq fusefat 2>/dev/null || { apt-get update -qq && apt-get download -qq fusefat; }; })
+  mkdir -p "$ziel"
+  dpkg-deb -x "$tmp"/fusefat_*.deb "$ziel"
+  rm -rf "$tmp"
+}
 
 windows_tests() {
   # Qt for Windows, built once into a cache outside the clone (scripts/qt-windows.sh).
@@ -122,7 +140,7 @@ sanitizer_und_fuzz() {
   cmake --build build-san
   (cd build-san && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
      LSAN_OPTIONS="suppressions=$PWD/../cmake/lsan-unterdrueckt.txt" UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$(nproc)")
+     ctest --output-on-failure -j "$(nproc)" -LE fuse)
   # The fuzz targets, each from a copy of its committed corpus for a fixed time.
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWOCHORA_FUZZ=ON -DWOCHORA_TESTS=OFF -DWOCHORA_BENCH=OFF >/dev/null
@@ -210,7 +228,12 @@ case "$auftrag" in
     exec ./Wochora.exe
     ;;
   test)
-    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+    fusefat_auspacken
+    ergebnis=0
+    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)") || ergebnis=$?
+    # ctest shows no output of a skipped test: the FUSE cases say here why they did not run.
+    grep -h '^ÜBERSPRUNGEN' build/Testing/Temporary/LastTest.log >&2 || true
+    [ "$ergebnis" -eq 0 ]
     paket_pruefen
     windows_tests
     sanitizer_und_fuzz 20

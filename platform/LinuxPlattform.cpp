@@ -237,7 +237,9 @@ public:
         t.tm_isdst = -1; // the rules in force at that date, not today's
         const std::time_t s = std::mktime(&t);
         if (s == static_cast<std::time_t>(-1)) return false;
-        const timespec zeiten[2] = {{0, UTIME_OMIT}, {s, hms.subseconds().count() * 1000000L}};
+        // Both times: FAT and SMB through FUSE ignore a modification time set alone.
+        const timespec zeit{s, hms.subseconds().count() * 1000000L};
+        const timespec zeiten[2] = {zeit, zeit};
         return ::futimens(static_cast<int>(h), zeiten) == 0;
     }
 };

@@ -43,7 +43,7 @@ filter+=':GeburtstagSpeicherTest.*:MonitorLeserTest.*:GemeinsamerOrdner.*'
 # mounts (without allow_other) refuse every user but the one who mounted them, FAT has no
 # modes at all (chmod: ENOSYS), and ntfs-3g without a user mapping shows every file as 0777
 # and lets everyone write: the test cannot state anything there.
-ohne='GemeinsamerOrdner.TagDenDerBenutzerNichtSchreibenDarfBleibt'
+ohne='GemeinsamerOrdner.TagDenDerBenutzerNichtSchreibenDarfBleibt:GemeinsamerOrdner.OrdnerOhneLeserechtSpeichertUndLoescht'
 case "$art" in
   fat | smb)
     # FAT and SMB (as the share is mounted here) have neither links nor FIFOs (symlink:
@@ -342,7 +342,7 @@ fi
 # WOCHORA_FUSE_FILTER picks other tests, to look into one case by hand.
 # In the background, so that a signal to this script tears down at once instead of after the
 # tests.
-TMPDIR="$ordner" timeout -k 5 "$TEST_FRIST" "$tests" --gtest_filter="${WOCHORA_FUSE_FILTER:-$filter-$ohne}" \
+WOCHORA_ORDNER_ART="$art" TMPDIR="$ordner" timeout -k 5 "$TEST_FRIST" "$tests" --gtest_filter="${WOCHORA_FUSE_FILTER:-$filter-$ohne}" \
   --gtest_color=no &
 gruppen+=("$!")
 ergebnis=0

@@ -1,6 +1,7 @@
 #include "Speicher.h"
 #include "Satz.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
@@ -111,6 +112,10 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
         return Ergebnis::Fehler;
     }
     if (neu) *neu = Stand{true, true, {satz.begin(), satz.end()}};
+    if (!Zeit_Nachziehen(name, satz, *zeit)) {
+        Fehler_Melden(codeZeitSetzen_);
+        return Ergebnis::Fehler;
+    }
     // Until the folder is on disk, a power cut may bring back the old record.
     if (!ds.ordnerSichern(name)) {
         Fehler_Melden(code::Speichern);
@@ -118,6 +123,27 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
     }
     Reste_Entfernen(name);
     return Ergebnis::Gespeichert;
+}
+
+bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uint8_t> satz,
+                               plattform::Zeitpunkt zeit) {
+    // FAT and SMB folders through FUSE give a renamed file the time of the rename, and the
+    // day would read as changed by someone else. The time is set again through the file's
+    // own handle, and only while it holds exactly this save's record: a day that another
+    // program saved meanwhile keeps its own time.
+    auto& ds = u_.dateien;
+    const auto h = ds.oeffnen(name);
+    if (!h) return true;
+    std::vector<std::uint8_t> inhalt(satz.size() + 1);
+    const auto n = ds.lesenHoechstens(*h, inhalt.data(), inhalt.size());
+    bool ok = true;
+    if (n && *n == satz.size() && std::equal(satz.begin(), satz.end(), inhalt.begin())) {
+        const auto jetzt = ds.zeitLesen(*h);
+        const auto stempel = jetzt ? Stempel_Von_Dateizeit(*jetzt) : std::nullopt;
+        if (!stempel || *stempel != LiesU32(satz.data())) ok = ds.zeitSetzen(*h, zeit);
+    }
+    ds.schliessen(*h);
+    return ok;
 }
 
 void Speicher::Reste_Entfernen(const std::string& name) {

@@ -102,6 +102,7 @@ public:
 
 private:
     void Reste_Entfernen(const std::string& name);
+    bool Zeit_Nachziehen(const std::string& name, std::span<const std::uint8_t> satz, plattform::Zeitpunkt zeit);
 
     std::uint8_t codeZeitSetzen_;
     std::set<std::string> aufgeraeumt_; // days whose leftovers this run has looked for

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -293,7 +295,11 @@ TEST_F(TerminSpeicherTest, SpeichernWaehrendEinAndererDieDateiOffenHat) {
     speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
 #ifndef _WIN32
-    EXPECT_TRUE(ersetzt);
+    // A local folder replaces an open file; an SMB share refuses, as Windows does.
+    const char* art = std::getenv("WOCHORA_ORDNER_ART");
+    if (!art || std::string(art) != "smb") {
+        EXPECT_TRUE(ersetzt);
+    }
 #endif
 }
 

@@ -10,6 +10,11 @@
 #include <iterator>
 #include <random>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 namespace testhilfe {
 namespace fs = std::filesystem;
 
@@ -58,18 +63,45 @@ void Zeitzone(const char* tz) {
 #endif
 }
 
+namespace {
+#ifndef _WIN32
+// Both times, as a copy or an editor sets them: FAT and SMB through FUSE ignore a
+// modification time set alone, which is all std::filesystem sets.
+void Zeit_Setzen(const std::string& name, timespec zeit) {
+    const timespec zeiten[2] = {zeit, zeit};
+    ::utimensat(AT_FDCWD, name.c_str(), zeiten, 0);
+}
+timespec Zeit_Von(const std::string& name) {
+    struct stat st{};
+    ::stat(name.c_str(), &st);
+    return st.st_mtim;
+}
+#endif
+} // namespace
+
 std::vector<unsigned char> DateiBytes(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 void DateiSchreiben(const std::string& name, const std::vector<unsigned char>& bytes) {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    {
+        std::ofstream f(name, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // FAT through FUSE keeps the old length when a file is opened to be truncated.
+    std::error_code ec;
+    fs::resize_file(name, bytes.size(), ec);
 }
 
 void DateizeitVerschieben(const std::string& name, int sekunden) {
+#ifdef _WIN32
     fs::last_write_time(name, fs::last_write_time(name) + std::chrono::seconds(sekunden));
+#else
+    timespec t = Zeit_Von(name);
+    t.tv_sec += sekunden;
+    Zeit_Setzen(name, t);
+#endif
 }
 
 std::vector<std::string> TempReste(const std::string& name) {
@@ -83,7 +115,11 @@ std::vector<std::string> TempReste(const std::string& name) {
 }
 
 void DateizeitUebernehmen(const std::string& von, const std::string& nach) {
+#ifdef _WIN32
     fs::last_write_time(nach, fs::last_write_time(von));
+#else
+    Zeit_Setzen(nach, Zeit_Von(von));
+#endif
 }
 
 } // namespace testhilfe

@@ -81,6 +81,22 @@ public:
         const DWORD a = GetFileAttributesA(name.c_str());
         return a != INVALID_FILE_ATTRIBUTES && !(a & KeinTagesdatei);
     }
+    // Windows runs what the shell is handed by its form, not by a run bit: an "MZ" program.
+    // Who owns a file in the working folder is left to the folder's access rules.
+    bool istProgramm(const std::string& name, Fundort) override {
+        const HANDLE h =
+            CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        char kopf[2] = {};
+        DWORD gelesen = 0;
+        const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                        !(info.dwFileAttributes & KeinTagesdatei) && ReadFile(h, kopf, 2, &gelesen, nullptr) &&
+                        gelesen == 2 && kopf[0] == 'M' && kopf[1] == 'Z';
+        CloseHandle(h);
+        return ok;
+    }
     std::optional<DateiHandle> oeffnen(const std::string& name) override { return Oeffnen(name, OPEN_EXISTING); }
     // CREATE_NEW fails on anything of that name, a dangling link too.
     std::optional<DateiHandle> erstellen(const std::string& name) override { return Oeffnen(name, CREATE_NEW); }

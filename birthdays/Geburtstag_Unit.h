@@ -49,6 +49,7 @@ private:
     std::unique_ptr<Ui::TGeburtstag_Fenster> ui_;
     Festora_Programm& p_;
     bool aktiviert_ = false;
+    int kalenderJahr_ = 0; // the calendar's year when it last changed its date
 };
 
 class Festora_Programm {

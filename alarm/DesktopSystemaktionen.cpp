@@ -1,10 +1,11 @@
 #include "DesktopSystemaktionen.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+
+#include <iterator>
 
 namespace {
 
@@ -69,30 +70,45 @@ void DesktopSystemaktionen::Rufen(const QDBusConnection& bus, const QDBusMessage
 }
 
 void DesktopSystemaktionen::anfordern(Systemaktion aktion, Antwort antwort) {
-    if (Sitzungsmanager(aktion, antwort)) return;
-    Logind(aktion, std::move(antwort));
+    if (!sitzung_.isConnected()) {
+        Logind(aktion, std::move(antwort));
+        return;
+    }
+    Sitzungsmanager(aktion, std::move(antwort), 0);
 }
 
-bool DesktopSystemaktionen::Sitzungsmanager(Systemaktion aktion, Antwort& antwort) {
-    if (!sitzung_.isConnected() || !sitzung_.interface()) return false;
-    for (const auto& d : Dienste) {
-        if (!sitzung_.interface()->isServiceRegistered(QString::fromLatin1(d.dienst)).value()) continue;
+void DesktopSystemaktionen::Sitzungsmanager(Systemaktion aktion, Antwort antwort, std::size_t i) {
+    if (i == std::size(Dienste)) {
+        Logind(aktion, std::move(antwort));
+        return;
+    }
+    // Whether the service runs, asked of the bus without waiting for it: the countdown window
+    // must go on answering meanwhile. No answer, or "no", goes on to the next service.
+    const Sitzungsdienst& d = Dienste[i];
+    QDBusMessage frage =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    frage.setArguments({QString::fromLatin1(d.dienst)});
+    Rufen(sitzung_, frage, [this, aktion, antwort = std::move(antwort), i, &d](const QDBusMessage& r) mutable {
+        if (r.type() != QDBusMessage::ReplyMessage || !r.arguments().value(0).toBool()) {
+            Sitzungsmanager(aktion, std::move(antwort), i + 1);
+            return;
+        }
         const Aufruf& a = Fuer(d, aktion);
         QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(d.dienst), QString::fromLatin1(d.pfad),
                                                         QString::fromLatin1(d.schnittstelle),
                                                         QString::fromLatin1(a.methode));
         m.setArguments(a.argumente);
+        // Only a session manager that runs is asked; none is started for the request.
+        m.setAutoStartService(false);
         if (d.ohneAntwort) {
-            m.setAutoStartService(false);
             antwort(sitzung_.send(m));
-        } else {
-            Rufen(sitzung_, m, [antwort = std::move(antwort)](const QDBusMessage& r) {
-                antwort(r.type() == QDBusMessage::ReplyMessage);
-            });
+            return;
         }
-        return true;
-    }
-    return false;
+        Rufen(sitzung_, m, [antwort = std::move(antwort)](const QDBusMessage& r) {
+            antwort(r.type() == QDBusMessage::ReplyMessage);
+        });
+    });
 }
 
 void DesktopSystemaktionen::Logind(Systemaktion aktion, Antwort antwort) {

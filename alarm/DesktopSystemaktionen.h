@@ -10,6 +10,8 @@
 #include <QDBusConnection>
 #include <QObject>
 
+#include <cstddef>
+
 class DesktopSystemaktionen final : public QObject, public plattform::Systemaktionen {
     Q_OBJECT
 public:
@@ -22,7 +24,9 @@ public:
 private:
     // Sends m and hands the outcome to antwort once the reply or the error arrives.
     void Rufen(const QDBusConnection& bus, const QDBusMessage& m, std::function<void(const QDBusMessage&)> weiter);
-    bool Sitzungsmanager(plattform::Systemaktion aktion, Antwort& antwort);
+    // Tries the desktops' session managers from the i-th on, one after the other, and falls
+    // back to logind when none runs.
+    void Sitzungsmanager(plattform::Systemaktion aktion, Antwort antwort, std::size_t i);
     void Logind(plattform::Systemaktion aktion, Antwort antwort);
 
     QDBusConnection sitzung_, system_;

@@ -25,6 +25,7 @@ TGeburtstag_Fenster::TGeburtstag_Fenster(Festora_Programm& programm)
     const Datum heute = DatumVon(p_.dienste.uhr.jetzt());
     ui_->Kalender->setSelectedDate(QDate(static_cast<int>(heute.year()), static_cast<int>(unsigned(heute.month())),
                                          static_cast<int>(unsigned(heute.day()))));
+    kalenderJahr_ = ui_->Kalender->Jahr();
 
     PopupMenu = new QMenu(this);
     NeuerGeburtstag1 = PopupMenu->addAction(QStringLiteral("&Neuer Geburtstag"));
@@ -108,10 +109,17 @@ void TGeburtstag_Fenster::Monat_ComboBoxChange() {
 
 void TGeburtstag_Fenster::KalenderChange() {
     // Keys, clicks on a neighbouring month's day and the program alike end here: the month
-    // list and the year field follow the calendar, so that all show the day that is saved.
+    // list follows the calendar, so that it shows the day that is saved.
     const int monat = ui_->Kalender->Monat() - 1, jahr = ui_->Kalender->Jahr();
     if (ui_->Monat_ComboBox->currentIndex() != monat) ui_->Monat_ComboBox->setCurrentIndex(monat);
-    if (ui_->Jahr_UpDown->Position() != jahr) ui_->Jahr_UpDown->Position_Setzen(jahr);
+    // The year field is the birth year that the next entry gets, and it moves the calendar,
+    // not the other way round: it follows only when the calendar's own keys take it into
+    // another year (an arrow over New Year, the page keys), and a 0, the year unknown, stays.
+    if (jahr != kalenderJahr_) {
+        kalenderJahr_ = jahr;
+        const int feld = ui_->Jahr_UpDown->Position();
+        if (feld != 0 && feld != jahr) ui_->Jahr_UpDown->Position_Setzen(jahr);
+    }
     Tag_Laden();
 }
 

@@ -53,6 +53,7 @@ private:
     Festora_Programm& p_;
     bool aktiviert_ = false;
     QTimer* nachschau_ = nullptr;
+    int kalenderJahr_ = 0; // the calendar's year when it last changed its date
 };
 
 class Festora_Programm {

@@ -1,8 +1,7 @@
 #include "Kalender.h"
 
-#include <QHeaderView>
-#include <QTableView>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLocale>
 
 TKalender::TKalender(QWidget* parent) : QCalendarWidget(parent) {
@@ -25,16 +24,13 @@ TKalender::TKalender(QWidget* parent) : QCalendarWidget(parent) {
     connect(this, &QCalendarWidget::currentPageChanged, this, [this](int jahr, int monat) {
         if (jahr != Jahr() || monat != Monat()) Datum_Setzen(jahr, monat, Tag());
     });
-    // The wheel would only turn the page, by weeks, under a date that stays put; it does
-    // nothing here, as the month list and the year field are the way to other months.
-    if (auto* tabelle = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
-        tabelle->installEventFilter(this);
-        tabelle->viewport()->installEventFilter(this);
-        // Seven columns and seven rows share the calendar's fixed size whatever the fonts:
-        // the style's minimum section sizes (wider under Windows' fonts) would push Sunday out.
-        tabelle->horizontalHeader()->setMinimumSectionSize(1);
-        tabelle->verticalHeader()->setMinimumSectionSize(1);
-    }
+    // The wheel would turn the month; it does nothing here, as the month list and the year
+    // field are the way to other months. It goes to whatever part of the calendar lies under
+    // the mouse, so every part is watched.
+    for (QWidget* teil : findChildren<QWidget*>()) teil->installEventFilter(this);
+    // Seven columns and seven rows share the calendar's fixed size whatever the fonts: the
+    // style's minimum section sizes (wider under Windows' fonts) would push Sunday out.
+    for (QHeaderView* kopf : findChildren<QHeaderView*>()) kopf->setMinimumSectionSize(1);
 }
 
 bool TKalender::eventFilter(QObject* o, QEvent* e) {

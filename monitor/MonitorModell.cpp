@@ -94,8 +94,9 @@ void TMonitorModell::Wache_Schritt(const std::function<void()>& erinnerung_zeige
     }
 }
 
-bool Sitzungsende_Erlaubt(bool uebersichtGezeigt, bool darfFragen, const std::function<bool()>& fragen) {
-    if (!uebersichtGezeigt || !darfFragen) return true;
+bool Sitzungsende_Erlaubt(bool uebersichtGezeigt, const std::function<bool()>& darfFragen,
+                          const std::function<bool()>& fragen) {
+    if (!uebersichtGezeigt || !darfFragen()) return true;
     return fragen();
 }
 

@@ -52,9 +52,12 @@ struct Erinnerung {
 };
 
 // Whether the desktop may end the session. Hidden and watching, the monitor lets it go
-// without a word; with its overview shown it asks its question (fragen), and "&Nein" keeps
+// without a word, and without asking the session manager for leave to speak (darfFragen):
+// the manager would hold up the log-off for a program that has nothing to show. With its
+// overview shown it asks for that leave and then its question (fragen), and "&Nein" keeps
 // the session. A session manager that allows no question gets no refusal either.
-bool Sitzungsende_Erlaubt(bool uebersichtGezeigt, bool darfFragen, const std::function<bool()>& fragen);
+bool Sitzungsende_Erlaubt(bool uebersichtGezeigt, const std::function<bool()>& darfFragen,
+                          const std::function<bool()>& fragen);
 
 class TMonitorModell {
 public:

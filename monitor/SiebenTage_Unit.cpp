@@ -101,8 +101,14 @@ void TSiebenTage_Fenster::closeEvent(QCloseEvent* e) {
 }
 
 void TSiebenTage_Fenster::Sitzungsende(QSessionManager& sitzung) {
-    const bool erlaubt = lunox::Sitzungsende_Erlaubt(isVisible(), sitzung.allowsInteraction(),
-                                                     [this] { return Darf_Schliessen(); });
-    sitzung.release();
+    bool gefragt = false;
+    const bool erlaubt = lunox::Sitzungsende_Erlaubt(
+        isVisible(),
+        [&] {
+            gefragt = true;
+            return sitzung.allowsInteraction();
+        },
+        [this] { return Darf_Schliessen(); });
+    if (gefragt) sitzung.release();
     if (!erlaubt) sitzung.cancel();
 }

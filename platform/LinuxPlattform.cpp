@@ -9,8 +9,12 @@
 #include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 
 namespace plattform {
@@ -72,6 +76,35 @@ std::optional<DateiHandle> NurRegulaer(int fd) {
     return fd;
 }
 
+// Whether this user may run the file by its mode, as exec() judges: root needs any run bit.
+bool DarfAusfuehren(const struct stat& st) {
+    const uid_t ich = ::geteuid();
+    if (ich == 0) return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (st.st_uid == ich) return (st.st_mode & S_IXUSR) != 0;
+    bool inGruppe = st.st_gid == ::getegid();
+    std::vector<gid_t> gruppen(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(static_cast<int>(gruppen.size()), gruppen.data());
+    for (int i = 0; i < n && !inGruppe; ++i) inGruppe = gruppen[static_cast<std::size_t>(i)] == st.st_gid;
+    return (st.st_mode & (inGruppe ? S_IXGRP : S_IXOTH)) != 0;
+}
+
+bool LaeuftHier(int fd, Fundort ort) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (ort == Fundort::Arbeitsordner) {
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
+        if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
+    }
+    if (!DarfAusfuehren(st)) return false;
+    // A folder on a file system mounted without the right to run programs (a network share,
+    // often) would start nothing.
+    struct statvfs fs{};
+    if (::fstatvfs(fd, &fs) == 0 && (fs.f_flag & ST_NOEXEC)) return false;
+    char kopf[4] = {};
+    const ssize_t n = ::pread(fd, kopf, sizeof kopf, 0);
+    return (n == 4 && std::memcmp(kopf, "\177ELF", 4) == 0) || (n >= 2 && kopf[0] == '#' && kopf[1] == '!');
+}
+
 class LinuxUhr final : public Uhr {
 public:
     Zeitpunkt jetzt() const override {
@@ -87,6 +120,12 @@ public:
     bool istDatei(const std::string& name) override {
         struct stat st{};
         return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    bool istProgramm(const std::string& name, Fundort ort) override {
+        const auto fd = Programm_Oeffnen(name, ort);
+        if (fd) ::close(*fd);
+        return fd.has_value();
     }
 
     std::optional<DateiHandle> oeffnen(const std::string& name) override {
@@ -245,6 +284,17 @@ public:
 };
 
 } // namespace
+
+std::optional<int> Programm_Oeffnen(const std::string& name, Fundort ort) {
+    // O_NONBLOCK: a FIFO of that name must not hang the program; it is refused below.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    if (!LaeuftHier(fd, ort)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
 
 std::string Programmordner() {
     char pfad[4096];

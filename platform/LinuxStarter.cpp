@@ -3,11 +3,14 @@
 #include "Plattform.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
+
+extern char** environ;
 
 namespace plattform {
 namespace {
@@ -17,8 +20,8 @@ bool istLink(const std::string& datei) {
 }
 
 // Starts argv detached: a grandchild in a session of its own, so that nothing waits for
-// it and no zombie stays behind.
-void losgeloestStarten(std::vector<std::string> argumente, const std::string& ordner) {
+// it and no zombie stays behind. With a program handle, that very file is run.
+void losgeloestStarten(std::vector<std::string> argumente, const std::string& ordner, int programm = -1) {
     std::vector<char*> argv;
     for (auto& a : argumente) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -28,7 +31,15 @@ void losgeloestStarten(std::vector<std::string> argumente, const std::string& or
         ::setsid();
         if (::fork() != 0) ::_exit(0);
         if (!ordner.empty() && ::chdir(ordner.c_str()) != 0) ::_exit(127);
-        ::execvp(argv[0], argv.data());
+        if (programm < 0) {
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        // A script's interpreter reads the script through the handle, so it must stay open
+        // across the exec; a compiled program needs it no longer.
+        char kopf[2] = {};
+        if (::pread(programm, kopf, 2, 0) == 2 && kopf[0] == '#' && kopf[1] == '!') ::fcntl(programm, F_SETFD, 0);
+        ::fexecve(programm, argv.data(), environ);
         ::_exit(127);
     }
     int status = 0;
@@ -45,10 +56,13 @@ public:
             losgeloestStarten({"xdg-open", datei}, ordner);
             return;
         }
-        // A program file by its bare name, from the working folder or beside this program.
         const auto gefunden = Programm_Suchen(systemDateisystem(), datei, Programmordner());
         if (!gefunden) return;
-        losgeloestStarten({gefunden->find('/') == std::string::npos ? "./" + *gefunden : *gefunden}, ordner);
+        const auto programm =
+            Programm_Oeffnen(*gefunden, *gefunden == datei ? Fundort::Arbeitsordner : Fundort::Programmordner);
+        if (!programm) return;
+        losgeloestStarten({*gefunden}, ordner, *programm);
+        ::close(*programm);
     }
 };
 

@@ -34,6 +34,16 @@ struct Merkmale {
     bool operator==(const Merkmale&) const = default;
 };
 
+// Where a program file lies, which decides how far it is trusted.
+enum class Fundort : std::uint8_t {
+    // Beside the running program: whoever may write there could change the running
+    // program itself.
+    Programmordner,
+    // The working folder, which several people may share: anyone who may write it could
+    // have put the file there.
+    Arbeitsordner,
+};
+
 // The file steps that the day-file store needs. Names are bare names or paths, relative
 // to the process's working folder. Every call answers yes or no; none throws.
 class Dateisystem {
@@ -41,6 +51,12 @@ public:
     virtual ~Dateisystem() = default;
     // Exists and is a regular file, or a link to one (a folder, FIFO or device does not count).
     virtual bool istDatei(const std::string& name) = 0;
+    // A program file that this system can start: a regular file, never a link, in a form
+    // that this system runs (Linux: an ELF file or a "#!" script, with the run bit for this
+    // user, on a file system that allows running programs; Windows: an "MZ" program). From
+    // the working folder only a file that this user or the administrator owns and that no
+    // one else may write.
+    virtual bool istProgramm(const std::string& name, Fundort ort) = 0;
     // Opens an existing regular file, or the regular file a link points to, for reading and
     // writing; others may read and write it meanwhile. Never blocks on special files.
     virtual std::optional<DateiHandle> oeffnen(const std::string& name) = 0;
@@ -85,8 +101,8 @@ public:
     virtual bool zeitSetzen(DateiHandle h, Zeitpunkt lokal) = 0;
 };
 
-// Asks the desktop to open a program file of the working folder, or a "http://" or
-// "mailto:" link. Fire and forget: the answer is not looked at.
+// Asks the desktop to open a sibling program by its bare name (see Programm_Suchen), or a
+// "http://" or "mailto:" link. Fire and forget: the answer is not looked at.
 class Starter {
 public:
     virtual ~Starter() = default;
@@ -107,11 +123,22 @@ public:
     virtual void anfordern(Systemaktion aktion, Antwort antwort) = 0;
 };
 
-// Where a program file named by its bare name is found, as the desktop's shell finds it: in
-// the working folder first, then in programmordner, the folder of the running program (an
-// installed suite keeps its programs together there). Nothing when it is in neither.
+// Where a program file named by its bare name is found: in programmordner, the folder of
+// the running program, where an installed suite keeps its programs together; only when it
+// is not there, in the working folder, and only a file that passes istProgramm there.
+// Nothing when it is in neither, or when datei is not a bare name.
 std::optional<std::string> Programm_Suchen(Dateisystem& ds, const std::string& datei,
                                            const std::string& programmordner);
+// What the Windows shell is handed to start datei: the full path of the program beside the
+// running one when it is there; otherwise datei as it stands, for the shell's own search.
+// Links and anything else that is not a bare name stay as they are.
+std::string Programm_Fuer_Shell(Dateisystem& ds, const std::string& datei, const std::string& programmordner);
+#ifndef _WIN32
+// Opens the program file name for starting it by its handle, when it passes istProgramm
+// for ort; the checks are made on the open file, so that what is started is what was
+// checked, whatever is renamed in the folder meanwhile.
+std::optional<int> Programm_Oeffnen(const std::string& name, Fundort ort);
+#endif
 // The folder that holds the running program, ending in a separator; empty when unknown.
 std::string Programmordner();
 

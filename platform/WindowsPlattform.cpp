@@ -102,6 +102,22 @@ public:
     std::optional<DateiHandle> erstellen(const std::string& name) override {
         return Oeffnen(name, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
     }
+    // Windows runs what the shell is handed by its form, not by a run bit: an "MZ" program.
+    // Who owns a file in the working folder is left to the folder's access rules.
+    bool istProgramm(const std::string& name, Fundort) override {
+        const HANDLE h =
+            CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION info;
+        char kopf[2] = {};
+        DWORD gelesen = 0;
+        const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                        !(info.dwFileAttributes & (KeinTagesdatei | FILE_ATTRIBUTE_REPARSE_POINT)) && ReadFile(h, kopf, 2, &gelesen, nullptr) &&
+                        gelesen == 2 && kopf[0] == 'M' && kopf[1] == 'Z';
+        CloseHandle(h);
+        return ok;
+    }
 
     bool ersetzbarMachen(DateiHandle, const std::string& ziel) override {
         const DWORD a = GetFileAttributesA(ziel.c_str());

@@ -24,8 +24,11 @@ class WindowsStarter final : public Starter {
 public:
     void starten(const std::string& datei, const std::string& parameter, const std::string& ordner) override {
         const Kurztext d(datei), p(parameter), o(ordner);
+        // The suite's own program beside this one, by its full path, before whatever lies in
+        // the working folder under the same name.
+        const std::string ziel = Programm_Fuer_Shell(systemDateisystem(), d.zeichen, Programmordner());
         // No verb: the file's default action. The answer is not looked at.
-        ShellExecuteA(besitzer, nullptr, d.zeichen, p.zeichen, o.zeichen, SW_SHOWNORMAL);
+        ShellExecuteA(besitzer, nullptr, ziel.c_str(), p.zeichen, o.zeichen, SW_SHOWNORMAL);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -49,10 +50,14 @@ public:
     ~PrivaterBus() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
+            ::kill(pid_, SIGCONT); // a stopped daemon takes its signal only once it runs
             ::waitpid(pid_, nullptr, 0);
         }
     }
     const std::string& adresse() const { return adresse_; }
+    // Stops and resumes the daemon: a bus that answers nothing for a while.
+    void anhalten() const { ::kill(pid_, SIGSTOP); }
+    void fortsetzen() const { ::kill(pid_, SIGCONT); }
 
 private:
     pid_t pid_ = -1;
@@ -225,6 +230,37 @@ TEST_F(DesktopSystemaktionenTest, OhneBusKommtDieAblehnungSofort) {
         s.anfordern(a, [&](bool ok) { antwort = ok; });
         EXPECT_EQ(antwort, false);
     }
+}
+
+// While the session bus is slow to answer (here: stopped), the request returns at once and
+// events go on flowing; the answer comes once the bus answers again.
+TEST_F(DesktopSystemaktionenTest, SucheNachDemSitzungsmanagerBlockiertNicht) {
+    PrivaterBus langsam;
+    ASSERT_FALSE(langsam.adresse().empty());
+    FakeDienst fake;
+    FakeVerbindung sitzung(langsam.adresse(), {{Xfce, XfcePfad}}, fake);
+    DesktopSystemaktionen s(Verbindung(langsam.adresse(), "langsame-sitzung"),
+                            Verbindung(Systembus().adresse(), "programm-system"));
+    langsam.anhalten();
+    std::optional<bool> antwort;
+    QElapsedTimer uhr;
+    uhr.start();
+    s.anfordern(Aus, [&](bool ok) { antwort = ok; });
+    EXPECT_LT(uhr.elapsed(), 1000);
+    int ticks = 0;
+    QTimer zaehler;
+    QObject::connect(&zaehler, &QTimer::timeout, [&] { ++ticks; });
+    zaehler.start(50);
+    QTest::qWait(500);
+    EXPECT_GE(ticks, 5);
+    EXPECT_FALSE(antwort.has_value());
+    langsam.fortsetzen();
+    // GNOME and KDE are not there; the bus says so, and Xfce is asked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return antwort.has_value(); }, 5000));
+    EXPECT_EQ(antwort, true);
+    EXPECT_EQ(fake.aufrufe,
+              std::vector<std::string>{"/org/xfce/SessionManager org.xfce.Session.Manager.Shutdown(true)"});
+    QDBusConnection::disconnectFromBus(QStringLiteral("langsame-sitzung"));
 }
 
 // The countdown window keeps answering while the session manager takes its time, and the

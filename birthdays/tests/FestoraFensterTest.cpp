@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QTableView>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,26 @@ protected:
     plattform::AufzeichnenderStarter starter;
     TestDialoge dialoge;
 };
+
+// The grid of days inside the calendar, where its keys and clicks go. Found by its kind, not
+// by a name of the toolkit's own; a calendar built without one fails here loudly.
+QAbstractItemView* Tagesraster(TKalender* k) {
+    const auto raster = k->findChildren<QTableView*>();
+    EXPECT_EQ(raster.size(), 1) << "der Kalender hat kein Raster seiner Tage mehr";
+    return raster.value(0);
+}
+
+// Clicks the given day of the month shown: the first cell from the top with that number.
+void TagAnklicken(QAbstractItemView* raster, int tag) {
+    auto* m = raster->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString() == QString::number(tag)) {
+                QTest::mouseClick(raster->viewport(), Qt::LeftButton, {}, raster->visualRect(m->index(r, c)).center());
+                return;
+            }
+    ADD_FAILURE() << "kein Tag " << tag;
+}
 
 TEST_F(FestoraFenster, StartZeigtHeuteUndSeineGeburtstage) {
     Schreiben(2, 7, {{"Anna", 1990}, {"J\xF6rg", 1975}});
@@ -199,11 +220,14 @@ TEST_F(FestoraFenster, KalenderMonatslisteJahrfeldUndNamenStimmenImmerUeberein) 
         {"Strg+Pos1", QDate(2003, 3, 15), taste(Qt::Key_Home, Qt::ControlModifier), QDate()},
         {"Strg+Ende", QDate(2003, 3, 15), taste(Qt::Key_End, Qt::ControlModifier), QDate()},
         {"Mausrad", QDate(2003, 3, 15),
-         [](TKalender*, QAbstractItemView* tabelle) {
-             const QPointF mitte = tabelle->viewport()->rect().center();
-             QWheelEvent rad(mitte, tabelle->viewport()->mapToGlobal(mitte), {}, QPoint(0, -360), Qt::NoButton,
-                             Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(tabelle->viewport(), &rad);
+         [](TKalender* k, QAbstractItemView*) {
+             // To the innermost part under the mouse, as the wheel goes.
+             QWidget* unten = k->childAt(k->rect().center());
+             ASSERT_NE(unten, nullptr);
+             const QPointF da = unten->mapFrom(k, QPointF(k->rect().center()));
+             QWheelEvent rad(da, unten->mapToGlobal(da), {}, QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+             QApplication::sendEvent(unten, &rad);
          },
          QDate(2003, 3, 15)},
         {"Klick auf einen Tag des nächsten Monats", QDate(2003, 7, 2),
@@ -226,7 +250,8 @@ TEST_F(FestoraFenster, KalenderMonatslisteJahrfeldUndNamenStimmenImmerUeberein) 
         ui.Kalender->setSelectedDate(f.start);
         // Into the calendar as a user gets there: Tab from the list, past month and year.
         Tasten("\t\t\t");
-        auto* tabelle = ui.Kalender->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+        auto* tabelle = Tagesraster(ui.Kalender);
+        ASSERT_NE(tabelle, nullptr);
         ASSERT_EQ(Fokus(), tabelle);
         const int ladenVorher = dateien.aufrufe(plattform::Schritt::IstDatei);
 
@@ -260,6 +285,81 @@ TEST_F(FestoraFenster, KalenderMonatslisteJahrfeldUndNamenStimmenImmerUeberein) 
         p->fenster.hide();
     }
     EXPECT_TRUE(dialoge.protokoll.size() == std::size(faelle)); // only the input boxes
+}
+
+// The day names and six weeks fit the calendar's fixed size, Sunday included, whatever the
+// fonts of the platform.
+TEST_F(FestoraFenster, KalenderZeigtAlleSiebenTageUndSechsWochen) {
+    auto p = Starten();
+    auto* raster = Tagesraster(p->fenster.Ui().Kalender);
+    ASSERT_NE(raster, nullptr);
+    auto* m = raster->model();
+    ASSERT_EQ(m->columnCount(), 7);
+    ASSERT_EQ(m->rowCount(), 7);
+    const QRect sichtbar = raster->viewport()->rect();
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_TRUE(sichtbar.contains(raster->visualRect(m->index(6, c)))) << "Spalte " << c;
+        EXPECT_GE(raster->visualRect(m->index(6, c)).width(), 10) << "Spalte " << c;
+    }
+}
+
+// The year field is the birth year of the next entry: the calendar takes it along only when
+// its own keys go into another year, and a 0 (year unknown) stays 0 whatever day is chosen.
+TEST_F(FestoraFenster, JahrfeldFolgtDemKalenderNurInEinAnderesJahr) {
+    struct Fall {
+        const char* was;
+        QDate start;
+        QString jahr; // typed into the year field
+        std::function<void(QAbstractItemView*)> tun;
+        QDate datum;
+        const char* feld;
+    };
+    auto taste = [](Qt::Key k) { return [k](QAbstractItemView*) { QTest::keyClick(Fokus(), k); }; };
+    const Fall faelle[] = {
+        {"0, Klick auf einen anderen Tag", QDate(2003, 7, 2), "0", [](QAbstractItemView* r) { TagAnklicken(r, 10); },
+         QDate(2003, 7, 10), "0"},
+        {"0, Pfeil rechts", QDate(2003, 7, 2), "0", taste(Qt::Key_Right), QDate(2003, 7, 3), "0"},
+        {"0, Bild ab", QDate(2003, 7, 2), "0", taste(Qt::Key_PageDown), QDate(2003, 8, 2), "0"},
+        {"0, Pfeil über Neujahr", QDate(2003, 12, 31), "0", taste(Qt::Key_Right), QDate(2004, 1, 1), "0"},
+        {"1990, Klick", QDate(2003, 7, 2), "1990", [](QAbstractItemView* r) { TagAnklicken(r, 10); },
+         QDate(1990, 7, 10), "1990"},
+        {"1990, Pfeil über Neujahr", QDate(2003, 12, 31), "1990", taste(Qt::Key_Right), QDate(1991, 1, 1), "1991"},
+        {"1990, Bild auf über Neujahr", QDate(2003, 1, 15), "1990", taste(Qt::Key_PageUp), QDate(1989, 12, 15), "1989"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+        auto p = Starten();
+        auto& ui = p->fenster.Ui();
+        ui.Kalender->setSelectedDate(f.start);
+        // From the list into the year field, its text marked whole and typed over, on into the
+        // calendar.
+        Tasten("\t\t");
+        ASSERT_EQ(Fokus(), ui.Jahr_Edit);
+        QTest::keyClick(Fokus(), Qt::Key_A, Qt::ControlModifier);
+        Tasten(f.jahr + "\t");
+        ASSERT_EQ(ui.Jahr_Edit->text(), f.jahr);
+        auto* raster = Tagesraster(ui.Kalender);
+        ASSERT_NE(raster, nullptr);
+        ASSERT_EQ(Fokus(), raster);
+
+        f.tun(raster);
+
+        EXPECT_EQ(ui.Kalender->selectedDate().toString(Qt::ISODate).toStdString(),
+                  f.datum.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(ui.Jahr_Edit->text().toStdString(), f.feld);
+        dialoge.eingaben = {QString("Neu")};
+        p->fenster.PopupMenuPopup();
+        p->fenster.NeuerGeburtstag1->trigger();
+        AufzeichnenderMelder m;
+        TGeburtstagTag t;
+        GeburtstagSpeicher({dateien, uhr, m})
+            .GeburtstagTag_Lesen(GeburtstagDateiName(f.datum.day(), f.datum.month()), t);
+        EXPECT_TRUE(m.meldungen.empty());
+        EXPECT_EQ(t.Geburtstage[0].Name.Text(), "Neu");
+        EXPECT_EQ(t.Geburtstage[0].Jahr, QString(f.feld).toInt());
+        p->fenster.hide();
+    }
 }
 
 // Cancelling the input box of a new entry tells that nothing was saved.

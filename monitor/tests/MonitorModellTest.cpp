@@ -186,21 +186,25 @@ TEST_F(WacheTest, GeburtstagsErinnerungMitAlter) {
     EXPECT_EQ(melder.texte(), std::vector<std::string>{"Heute sind keine Geburtstage!"});
 }
 
-// Hidden it lets the session end unasked; shown it asks, and only "&Ja" lets it end.
+// Hidden it lets the session end unasked, and asks the session manager for nothing; shown
+// it asks for leave to speak, then its question, and only "&Ja" lets it end.
 TEST(Sitzungsende, FragtNurWennDieUebersichtGezeigtIst) {
     struct Fall {
         bool gezeigt, darfFragen, antwort;
         bool erlaubt;
-        int fragen;
+        int erlaubnisErbeten, fragen;
     };
     const Fall faelle[] = {
-        {false, true, false, true, 0}, {false, false, false, true, 0}, {true, true, true, true, 1},
-        {true, true, false, false, 1}, {true, false, false, true, 0},
+        {false, true, false, true, 0, 0}, {false, false, false, true, 0, 0}, {true, true, true, true, 1, 1},
+        {true, true, false, false, 1, 1}, {true, false, false, true, 1, 0},
     };
     for (const auto& f : faelle) {
-        int gefragt = 0;
-        EXPECT_EQ(Sitzungsende_Erlaubt(f.gezeigt, f.darfFragen, [&] { ++gefragt; return f.antwort; }), f.erlaubt)
+        int erbeten = 0, gefragt = 0;
+        EXPECT_EQ(Sitzungsende_Erlaubt(
+                      f.gezeigt, [&] { ++erbeten; return f.darfFragen; }, [&] { ++gefragt; return f.antwort; }),
+                  f.erlaubt)
             << f.gezeigt << f.darfFragen << f.antwort;
+        EXPECT_EQ(erbeten, f.erlaubnisErbeten) << f.gezeigt << f.darfFragen << f.antwort;
         EXPECT_EQ(gefragt, f.fragen);
     }
 }

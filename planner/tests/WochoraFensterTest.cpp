@@ -43,8 +43,8 @@ protected:
     void SetUp() override {
         Qt_App();
         Zeitzone("Europe/Berlin");
-        DateiSchreiben("Rozova.exe", {});
-        DateiSchreiben("Festora.exe", {});
+        ProgrammSchreiben("Rozova.exe");
+        ProgrammSchreiben("Festora.exe");
     }
     void Schreiben(Datum d, const TTerminTag& tag) {
         AufzeichnenderMelder m;
@@ -101,11 +101,30 @@ TEST_F(WochoraFenster, FehlendeKomponentenInIhrerReihenfolge) {
     EXPECT_EQ(p->fenster.Ui().Montag_Label->text(), "Montag, 10. März 2003");
 }
 
+// A file of the working folder that this system cannot run, or that others may have
+// changed, is no component: the button would start nothing, or someone else's program.
+TEST_F(WochoraFenster, KomponenteImArbeitsordnerNurWennSieStartenDarf) {
+    FremdesProgrammSchreiben("Rozova.exe");
+#ifndef _WIN32
+    std::filesystem::permissions("Festora.exe", std::filesystem::perms::group_write,
+                                 std::filesystem::perm_options::add);
+#else
+    DateiSchreiben("Festora.exe", {});
+#endif
+    auto p = Starten();
+    EXPECT_EQ(dialoge.protokoll,
+              (std::vector<TestDialoge::Eintrag>{{"Fehler", "Die Komponente 'Rozova.exe' wurde nicht gefunden!"},
+                                                 {"Fehler", "Die Komponente 'Festora.exe' wurde nicht gefunden!"}}));
+    EXPECT_FALSE(p->fenster.Ui().Rozova_Button->isEnabled());
+    EXPECT_FALSE(p->fenster.Ui().Geburtstage_Button->isEnabled());
+}
+
 // Installed, the siblings lie beside the program, not in the user's working folder.
 TEST_F(WochoraFenster, KomponentenNebenDemProgrammGenuegen) {
     std::filesystem::create_directory("programme");
     std::filesystem::rename("Rozova.exe", "programme/Rozova.exe");
     std::filesystem::rename("Festora.exe", "programme/Festora.exe");
+    FremdesProgrammSchreiben("Festora.exe"); // what lies in the working folder does not matter
     Wochora_Programm p(Dienste{dateien, uhr, starter, dialoge, "programme/"});
     Aktiv_Zeigen(&p.fenster);
     EXPECT_TRUE(dialoge.protokoll.empty());
@@ -113,7 +132,7 @@ TEST_F(WochoraFenster, KomponentenNebenDemProgrammGenuegen) {
     EXPECT_TRUE(p.fenster.Ui().Geburtstage_Button->isEnabled());
     QTest::mouseClick(p.fenster.Ui().Rozova_Button, Qt::LeftButton);
     ASSERT_EQ(starter.aufrufe.size(), 1u);
-    EXPECT_EQ(starter.aufrufe[0].datei, "Rozova.exe"); // the shell looks it up as Windows does
+    EXPECT_EQ(starter.aufrufe[0].datei, "Rozova.exe"); // the starter looks it up by the same rule
 }
 
 TEST_F(WochoraFenster, ProgrammeUndLinksGehenNurAnDenStarter) {

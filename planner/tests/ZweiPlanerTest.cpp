@@ -91,8 +91,8 @@ protected:
     void SetUp() override {
         Qt_App();
         Zeitzone("Europe/Berlin");
-        DateiSchreiben("Rozova.exe", {});
-        DateiSchreiben("Festora.exe", {});
+        ProgrammSchreiben("Rozova.exe");
+        ProgrammSchreiben("Festora.exe");
     }
     void Starten(Planer& pl) {
         pl.p = std::make_unique<Wochora_Programm>(Dienste{dateien, uhr, starter, pl.dialoge});

@@ -52,6 +52,7 @@ public:
     std::function<void(Schritt)> beiSchritt;
 
     bool istDatei(const std::string& n) override { return !faellt(Schritt::IstDatei) && echt_.istDatei(n); }
+    bool istProgramm(const std::string& n, Fundort ort) override { return echt_.istProgramm(n, ort); }
     std::optional<DateiHandle> oeffnen(const std::string& n) override {
         if (faellt(Schritt::Oeffnen)) return std::nullopt;
         return merken(echt_.oeffnen(n));

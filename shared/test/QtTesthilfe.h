@@ -2,14 +2,20 @@
 // An application object for the window tests, and a way to act inside a modal loop.
 
 #include <QApplication>
-#include <gtest/gtest.h>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace testhilfe {
 
@@ -26,18 +32,127 @@ inline QApplication& Qt_App() {
     return *app;
 }
 
-// Runs aktion on the next modal window that opens (checked every few milliseconds).
-inline void Im_Naechsten_Modal(std::function<void(QWidget*)> aktion) {
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, aktion] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            aktion(w);
+namespace detail {
+
+// How long a modal window may take to come, to take the focus, and to close after aktion.
+inline int Modal_Grenze_ms = 30000;
+
+// Closes every modal window, innermost first, so that each exec() returns.
+inline void Modale_Schliessen() {
+    for (int i = 0; i < 16; ++i) {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        if (m->isVisible()) m->hide();
+    }
+}
+
+// Hands a check's outcome on to the test, as if it had been made there.
+inline void Weitermelden(const ::testing::TestPartResult& r) {
+    const char* datei = r.file_name() ? r.file_name() : "";
+    if (r.fatally_failed())
+        [&] { GTEST_FAIL_AT(datei, r.line_number()) << r.message(); }();
+    else if (r.nonfatally_failed())
+        ADD_FAILURE_AT(datei, r.line_number()) << r.message();
+}
+
+struct ModalWache {
+    std::function<void(QWidget*)> aktion;
+    QTimer takt;
+    QElapsedTimer seit;
+    QPointer<QWidget> dialog; // once aktion has run
+    bool gelaufen = false;
+    bool fertig = false;
+};
+
+inline std::vector<std::unique_ptr<ModalWache>>& Wachen() {
+    static std::vector<std::unique_ptr<ModalWache>> w;
+    return w;
+}
+
+// At the end of each test: a modal window that was waited for and never came fails the
+// test, and no waiting reaches into the next test.
+class WachenAufraeumen final : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (auto& w : Wachen())
+            if (!w->gelaufen) ADD_FAILURE() << "Der erwartete modale Dialog ist nicht erschienen.";
+        Wachen().clear();
+    }
+};
+
+inline bool Hat_Fokus(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return w->isActiveWindow() && f && (f == w || w->isAncestorOf(f));
+}
+
+inline void Takt(ModalWache& w) {
+    if (w.gelaufen) {
+        // aktion has run; the window must close soon after, or the test would wait forever.
+        if (!w.dialog || !w.dialog->isVisible()) {
+            w.fertig = true;
+        } else if (w.seit.elapsed() > Modal_Grenze_ms) {
+            w.fertig = true;
+            ADD_FAILURE() << "Der modale Dialog blieb offen; er wurde geschlossen.";
+            Modale_Schliessen();
         }
-    });
-    t->start();
+        if (w.fertig) w.takt.stop();
+        return;
+    }
+    QWidget* m = QApplication::activeModalWidget();
+    if (m && Hat_Fokus(m)) {
+        w.takt.stop();
+        w.gelaufen = true;
+        // A failed check inside aktion ends it (ASSERT returns from it) with the window still
+        // open: the window is closed then, and the failure goes on to the test.
+        ::testing::TestPartResultArray ergebnisse;
+        {
+            ::testing::ScopedFakeTestPartResultReporter abfangen(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &ergebnisse);
+            w.aktion(m);
+        }
+        bool gescheitert = false;
+        for (int i = 0; i < ergebnisse.size(); ++i) {
+            gescheitert = gescheitert || ergebnisse.GetTestPartResult(i).failed();
+            Weitermelden(ergebnisse.GetTestPartResult(i));
+        }
+        if (gescheitert) {
+            Modale_Schliessen();
+            w.fertig = true;
+            return;
+        }
+        w.dialog = m;
+        w.seit.restart();
+        w.takt.start();
+    } else if (w.seit.elapsed() > Modal_Grenze_ms) {
+        w.takt.stop();
+        w.gelaufen = w.fertig = true;
+        if (m) {
+            ADD_FAILURE() << "Der modale Dialog bekam nicht den Fokus; er wurde geschlossen.";
+            Modale_Schliessen();
+        } else {
+            ADD_FAILURE() << "Der erwartete modale Dialog ist nicht erschienen.";
+        }
+    }
+}
+
+} // namespace detail
+
+// Runs aktion on the next modal window, once it is the active window and holds the keyboard
+// focus, as a user would find it (checked every few milliseconds). Nothing can hang the
+// test: a failed check inside aktion closes the window, and so does a window that does not
+// come, take the focus or close in time; each such case fails the test.
+inline void Im_Naechsten_Modal(std::function<void(QWidget*)> aktion) {
+    static const bool eingerichtet = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new detail::WachenAufraeumen);
+        return true;
+    }();
+    (void)eingerichtet;
+    auto& w = *detail::Wachen().emplace_back(std::make_unique<detail::ModalWache>());
+    w.aktion = std::move(aktion);
+    w.takt.setInterval(5);
+    QObject::connect(&w.takt, &QTimer::timeout, [&w] { detail::Takt(w); });
+    w.seit.start();
+    w.takt.start();
 }
 
 // Types text of any characters, umlauts and the euro sign included.

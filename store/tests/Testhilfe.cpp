@@ -94,6 +94,25 @@ void DateiSchreiben(const std::string& name, const std::vector<unsigned char>& b
     fs::resize_file(name, bytes.size(), ec);
 }
 
+namespace {
+const std::vector<unsigned char> ElfKopf = {0x7f, 'E', 'L', 'F', 2, 1, 1, 0};
+const std::vector<unsigned char> MzKopf = {'M', 'Z', 0x90, 0, 3, 0, 0, 0};
+
+void AlsProgramm(const std::string& name, const std::vector<unsigned char>& kopf) {
+    DateiSchreiben(name, kopf);
+    fs::permissions(name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+} // namespace
+
+#ifdef _WIN32
+void ProgrammSchreiben(const std::string& name) { AlsProgramm(name, MzKopf); }
+void FremdesProgrammSchreiben(const std::string& name) { AlsProgramm(name, ElfKopf); }
+#else
+void ProgrammSchreiben(const std::string& name) { AlsProgramm(name, ElfKopf); }
+void FremdesProgrammSchreiben(const std::string& name) { AlsProgramm(name, MzKopf); }
+#endif
+
 void DateizeitVerschieben(const std::string& name, int sekunden) {
 #ifdef _WIN32
     fs::last_write_time(name, fs::last_write_time(name) + std::chrono::seconds(sekunden));

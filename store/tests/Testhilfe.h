@@ -50,6 +50,11 @@ void Zeitzone(const char* tz);
 
 std::vector<unsigned char> DateiBytes(const std::string& name);
 void DateiSchreiben(const std::string& name, const std::vector<unsigned char>& bytes);
+// A file that this system would take for a program by its first bytes and rights (an ELF
+// head with its run bits on Linux, "MZ" on Windows); nothing can run it.
+void ProgrammSchreiben(const std::string& name);
+// The same for the other system, which this one cannot run.
+void FremdesProgrammSchreiben(const std::string& name);
 // Moves a file's modification time by the given seconds, as an editor or a copy would.
 void DateizeitVerschieben(const std::string& name, int sekunden);
 // The temporary files of saves of name that are still lying about.

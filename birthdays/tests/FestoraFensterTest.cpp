@@ -2,10 +2,12 @@
 #include "QtTesthilfe.h"
 #include "TestDialoge.h"
 #include "Testhilfe.h"
+#include "Vorlesen.h"
 #include "ui_Geburtstag_Unit.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -271,6 +273,33 @@ TEST_F(FestoraFenster, AbbruchEinesNeuenEintragsWirdGemeldet) {
                                      {"Eingabe", "Neuer Geburtstag|Name eingeben:|"},
                                      {"Information", festora::Meldung_Kein_Name}}));
     EXPECT_FALSE(std::filesystem::exists("02. 07.dat"));
+}
+
+// A screen reader finds a name for every control of the window, and hears one for each
+// stop as the user Tabs round it.
+TEST_F(FestoraFenster, JedesBedienelementHatEinenNamen) {
+    Schreiben(2, 7, {{"Anna", 1990}});
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), QStringList{});
+    EXPECT_EQ(Name(ui.Geburtstage_ListBox), "Geburtstage");
+    EXPECT_EQ(Name(ui.Jahr_Edit), "Geburtsjahr");
+    EXPECT_EQ(Wert(ui.Jahr_Edit), "2003");
+    EXPECT_EQ(Beschriftet_Von(ui.Monat_ComboBox), ui.Monat_Label);
+    EXPECT_EQ(Beschriftet_Von(ui.Jahr_Edit), ui.Jahr_Label);
+    QStringList pfeile;
+    for (QToolButton* b : ui.Jahr_UpDown->findChildren<QToolButton*>()) pfeile << Name(b);
+    EXPECT_EQ(pfeile, (QStringList{"Jahr erhöhen", "Jahr verringern"}));
+
+    ui.Geburtstage_ListBox->setFocus();
+    const QStringList namen = Namen_Beim_Tabben(&p->fenster);
+    ASSERT_EQ(namen.size(), 6) << namen.join(u'|').toStdString();
+    EXPECT_FALSE(namen.contains(QString())) << namen.join(u'|').toStdString();
+    EXPECT_EQ(namen[0], "Geburtstage");
+    EXPECT_EQ(namen[2], "Geburtsjahr");
+    EXPECT_EQ(namen[3], "Kalender");
+    EXPECT_EQ(namen[4], "Info");
+    EXPECT_EQ(namen[5], "Ende");
 }
 
 } // namespace

@@ -120,25 +120,26 @@ TEST_F(RozovaFenster, AbgelehnteAnfrageZeigtIhreMeldung) {
 TEST_F(RozovaFenster, JedesBedienelementHatEinenNamen) {
     auto p = Starten();
     auto& ui = p->fenster.Ui();
-    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), QStringList{});
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
     EXPECT_EQ(Name(ui.Weckzeit_MaskEdit), "Weckzeit");
     EXPECT_EQ(Beschriftet_Von(ui.Weckzeit_MaskEdit), ui.Weckzeit_Label);
     EXPECT_EQ(Beschriftet_Von(ui.Aktion_ComboBox), ui.Aktion_Label);
-    EXPECT_TRUE(Beschreibung_Vorgelesen(ui.Weckzeit_MaskEdit).contains(QStringLiteral("0805")));
+    EXPECT_NE(Beschreibung_Vorgelesen(ui.Weckzeit_MaskEdit).find("0805"), std::string::npos);
     ASSERT_EQ(Fokus(), ui.Weckzeit_MaskEdit);
     Tasten("0805");
     EXPECT_EQ(Wert(ui.Weckzeit_MaskEdit), "08:05 Uhr");
-    const QStringList namen = Namen_Beim_Tabben(&p->fenster);
-    ASSERT_EQ(namen.size(), 5) << namen.join(u'|').toStdString();
-    EXPECT_FALSE(namen.contains(QString())) << namen.join(u'|').toStdString();
-    EXPECT_EQ(namen[0], "Weckzeit");
-    EXPECT_EQ(namen[2], "Rozova starten");
+    // The action list speaks its item where the platform says so (Linux), else its label.
+    auto namen = Namen_Beim_Tabben(&p->fenster);
+    ASSERT_EQ(namen.size(), 5u);
+    EXPECT_FALSE(namen[1].empty());
+    namen[1] = "Aktion";
+    EXPECT_EQ(namen, (std::vector<std::string>{"Weckzeit", "Aktion", "Rozova starten", "Info", "Ende"}));
 
     p->status.Timer.setInterval(10);
     bool gesehen = false;
     Im_Naechsten_Modal([&](QWidget* w) {
         gesehen = w == &p->status;
-        EXPECT_EQ(Unbenannte_Bedienelemente(w), QStringList{});
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
         EXPECT_EQ(Name(p->status.Ui().Abbrechen_Button), "Abbrechen");
         QTest::keyClick(w, Qt::Key_Escape);
     });

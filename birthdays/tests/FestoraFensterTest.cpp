@@ -281,25 +281,23 @@ TEST_F(FestoraFenster, JedesBedienelementHatEinenNamen) {
     Schreiben(2, 7, {{"Anna", 1990}});
     auto p = Starten();
     auto& ui = p->fenster.Ui();
-    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), QStringList{});
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
     EXPECT_EQ(Name(ui.Geburtstage_ListBox), "Geburtstage");
     EXPECT_EQ(Name(ui.Jahr_Edit), "Geburtsjahr");
     EXPECT_EQ(Wert(ui.Jahr_Edit), "2003");
     EXPECT_EQ(Beschriftet_Von(ui.Monat_ComboBox), ui.Monat_Label);
     EXPECT_EQ(Beschriftet_Von(ui.Jahr_Edit), ui.Jahr_Label);
-    QStringList pfeile;
-    for (QToolButton* b : ui.Jahr_UpDown->findChildren<QToolButton*>()) pfeile << Name(b);
-    EXPECT_EQ(pfeile, (QStringList{"Jahr erhöhen", "Jahr verringern"}));
+    std::vector<std::string> pfeile;
+    for (QToolButton* b : ui.Jahr_UpDown->findChildren<QToolButton*>()) pfeile.push_back(Name(b));
+    EXPECT_EQ(pfeile, (std::vector<std::string>{"Jahr erhöhen", "Jahr verringern"}));
 
     ui.Geburtstage_ListBox->setFocus();
-    const QStringList namen = Namen_Beim_Tabben(&p->fenster);
-    ASSERT_EQ(namen.size(), 6) << namen.join(u'|').toStdString();
-    EXPECT_FALSE(namen.contains(QString())) << namen.join(u'|').toStdString();
-    EXPECT_EQ(namen[0], "Geburtstage");
-    EXPECT_EQ(namen[2], "Geburtsjahr");
-    EXPECT_EQ(namen[3], "Kalender");
-    EXPECT_EQ(namen[4], "Info");
-    EXPECT_EQ(namen[5], "Ende");
+    // The month list speaks its item where the platform says so (Linux), else its label.
+    auto namen = Namen_Beim_Tabben(&p->fenster);
+    ASSERT_EQ(namen.size(), 6u);
+    EXPECT_FALSE(namen[1].empty());
+    namen[1] = "Monat";
+    EXPECT_EQ(namen, (std::vector<std::string>{"Geburtstage", "Monat", "Geburtsjahr", "Kalender", "Info", "Ende"}));
 }
 
 } // namespace

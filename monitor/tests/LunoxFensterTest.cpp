@@ -182,12 +182,12 @@ TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
     auto& ui = p->fenster.Ui();
     const QLabel* tage[7] = {ui.Tag1_Label, ui.Tag2_Label, ui.Tag3_Label, ui.Tag4_Label,
                              ui.Tag5_Label, ui.Tag6_Label, ui.Tag7_Label};
-    const QTreeWidget* listen[7] = {ui.Tag1_ListView, ui.Tag2_ListView, ui.Tag3_ListView, ui.Tag4_ListView,
-                                    ui.Tag5_ListView, ui.Tag6_ListView, ui.Tag7_ListView};
+    QTreeWidget* listen[7] = {ui.Tag1_ListView, ui.Tag2_ListView, ui.Tag3_ListView, ui.Tag4_ListView,
+                              ui.Tag5_ListView, ui.Tag6_ListView, ui.Tag7_ListView};
     for (bool geburtstage : {false, true}) {
         SCOPED_TRACE(geburtstage);
-        EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), QStringList{});
-        for (int k = 0; k < 7; ++k) EXPECT_EQ(Name(const_cast<QTreeWidget*>(listen[k])), tage[k]->text());
+        EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(Name(listen[k]), tage[k]->text().toStdString());
         EXPECT_EQ(Name(ui.Tag1_ListView), "Dienstag, 1. Juli 2003");
         EXPECT_EQ(Name(ui.Tag7_ListView), "Montag, 7. Juli 2003");
         QTest::mouseClick(ui.Moduswechseln_Button, Qt::LeftButton);
@@ -200,7 +200,7 @@ TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
         auto& e = p->erinnerung.Ui();
         gesehen = w == &p->erinnerung;
         EXPECT_EQ(e.Tag1_ListView->topLevelItemCount(), 3);
-        EXPECT_EQ(Unbenannte_Bedienelemente(w), QStringList{});
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
         EXPECT_EQ(Name(e.Tag1_ListView), "Dienstag, 1. Juli 2003");
         QTest::keyClick(w, Qt::Key_Escape);
     });

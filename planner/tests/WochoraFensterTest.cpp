@@ -485,10 +485,10 @@ TEST_F(WochoraFenster, JedesBedienelementHatEinenNamen) {
     Schreiben(MachDatum(2003, 3, 11), Tag({{"Zahnarzt", 8, 9}}));
     auto p = Starten();
     auto& ui = p->fenster.Ui();
-    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), QStringList{});
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
     const QLabel* tage[7] = {ui.Montag_Label,  ui.Dienstag_Label, ui.Mittwoch_Label, ui.Donnerstag_Label,
                              ui.Freitag_Label, ui.Samstag_Label,  ui.Sonntag_Label};
-    for (int d = 0; d < 7; ++d) EXPECT_EQ(Name(p->fenster.Liste(d)), tage[d]->text());
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(Name(p->fenster.Liste(d)), tage[d]->text().toStdString());
     EXPECT_EQ(Name(ui.Di_Termine_ListView), "Dienstag, 11. März 2003");
 
     auto* liste = ui.Di_Termine_ListView;
@@ -496,14 +496,14 @@ TEST_F(WochoraFenster, JedesBedienelementHatEinenNamen) {
     Im_Naechsten_Modal([&](QWidget* w) {
         auto& e = p->editor.Ui();
         editor = w == &p->editor;
-        EXPECT_EQ(Unbenannte_Bedienelemente(w), QStringList{});
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
         EXPECT_EQ(Name(e.Beschreibung_Edit), "Beschreibung");
         EXPECT_EQ(Name(e.Anfang_MaskEdit), "Anfangszeit");
         EXPECT_EQ(Name(e.End_MaskEdit), "Endzeit");
         EXPECT_EQ(Beschriftet_Von(e.Anfang_MaskEdit), e.Anfang_Label);
         EXPECT_EQ(Wert(e.Anfang_MaskEdit), "08:00 Uhr");
         EXPECT_EQ(Wert(e.End_MaskEdit), "09:00 Uhr");
-        EXPECT_TRUE(Beschreibung_Vorgelesen(e.End_MaskEdit).contains(QStringLiteral("Stunde")));
+        EXPECT_NE(Beschreibung_Vorgelesen(e.End_MaskEdit).find("Stunde"), std::string::npos);
         Tasten("!");
     });
     const QPoint zeile = liste->visualItemRect(liste->topLevelItem(0)).center();
@@ -515,13 +515,13 @@ TEST_F(WochoraFenster, JedesBedienelementHatEinenNamen) {
     Im_Naechsten_Modal([&](QWidget* w) {
         auto& g = p->geheZu.Ui();
         geheZu = w == &p->geheZu;
-        EXPECT_EQ(Unbenannte_Bedienelemente(w), QStringList{});
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
         EXPECT_EQ(Beschriftet_Von(g.Tag_ComboBox), g.Tag_Label);
         EXPECT_EQ(Beschriftet_Von(g.Monat_ComboBox), g.Monat_Label);
         EXPECT_EQ(Name(g.Jahr_Edit), "Jahr");
-        QStringList pfeile;
-        for (QToolButton* b : g.Jahr_UpDown->findChildren<QToolButton*>()) pfeile << Name(b);
-        EXPECT_EQ(pfeile, (QStringList{"Jahr erhöhen", "Jahr verringern"}));
+        std::vector<std::string> pfeile;
+        for (QToolButton* b : g.Jahr_UpDown->findChildren<QToolButton*>()) pfeile.push_back(Name(b));
+        EXPECT_EQ(pfeile, (std::vector<std::string>{"Jahr erhöhen", "Jahr verringern"}));
         Tasten("\t\t2004\n"); // 16 March 2004, a Tuesday
     });
     QTest::mouseClick(ui.GeheZu_Button, Qt::LeftButton);
@@ -531,7 +531,7 @@ TEST_F(WochoraFenster, JedesBedienelementHatEinenNamen) {
     QTest::mouseClick(ui.PreviousWeek_Button, Qt::LeftButton);
     EXPECT_EQ(Name(liste), "Dienstag, 2. März 2004");
     EXPECT_EQ(Name(ui.So_Termine_ListView), "Sonntag, 7. März 2004");
-    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), QStringList{});
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
 }
 
 } // namespace

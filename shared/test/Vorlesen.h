@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 namespace testhilfe {
 
 // Controls that a user operates or that show data; labels name themselves by their text,
@@ -70,29 +73,26 @@ inline void Unbenannte_Sammeln(QAccessibleInterface* a, const QString& pfad, QSt
 // Every shown control of the window that takes the focus or shows data but has no name a
 // screen reader could speak, each with its way down from the window. A window in which no
 // control was found at all is reported too, so that an empty walk never passes.
-inline QStringList Unbenannte_Bedienelemente(QWidget* fenster) {
+inline std::vector<std::string> Unbenannte_Bedienelemente(QWidget* fenster) {
     QStringList unbenannt;
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(fenster);
-    if (!a) return {QStringLiteral("kein Zugang zu ") + fenster->objectName()};
+    if (!a) return {"kein Zugang zu " + fenster->objectName().toStdString()};
     int gesehen = 0;
     Unbenannte_Sammeln(a, Bezeichnung(a), unbenannt, gesehen);
     if (gesehen == 0) unbenannt << QStringLiteral("kein Bedienelement in ") + fenster->objectName();
-    return unbenannt;
+    std::vector<std::string> liste;
+    for (const QString& u : unbenannt) liste.push_back(u.toStdString());
+    return liste;
 }
 
-// What a screen reader speaks for a control: its name, and its description or value.
-inline QString Name(QObject* o) {
+// What a screen reader speaks for a control: its name, its description, its value.
+inline std::string Vorgelesen(QObject* o, QAccessible::Text was) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
-    return a ? a->text(QAccessible::Name) : QString();
+    return a ? a->text(was).toStdString() : std::string();
 }
-inline QString Beschreibung_Vorgelesen(QObject* o) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
-    return a ? a->text(QAccessible::Description) : QString();
-}
-inline QString Wert(QObject* o) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
-    return a ? a->text(QAccessible::Value) : QString();
-}
+inline std::string Name(QObject* o) { return Vorgelesen(o, QAccessible::Name); }
+inline std::string Beschreibung_Vorgelesen(QObject* o) { return Vorgelesen(o, QAccessible::Description); }
+inline std::string Wert(QObject* o) { return Vorgelesen(o, QAccessible::Value); }
 // The label that a screen reader names as the control's own ("labelled by").
 inline QObject* Beschriftet_Von(QObject* o) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
@@ -103,13 +103,13 @@ inline QObject* Beschriftet_Von(QObject* o) {
 
 // What a screen reader speaks as the user Tabs once round the window from the control that
 // has the focus: the name of each control that the focus reaches, in that order.
-inline QStringList Namen_Beim_Tabben(QWidget* fenster) {
-    QStringList namen;
+inline std::vector<std::string> Namen_Beim_Tabben(QWidget* fenster) {
+    std::vector<std::string> namen;
     QWidget* anfang = QApplication::focusWidget();
-    if (!anfang || anfang->window() != fenster) return {QStringLiteral("kein Fokus in ") + fenster->objectName()};
+    if (!anfang || anfang->window() != fenster) return {"kein Fokus in " + fenster->objectName().toStdString()};
     QWidget* w = anfang;
     for (int i = 0; i < 50; ++i) {
-        namen << Name(w);
+        namen.push_back(Name(w));
         QTest::keyClick(w, Qt::Key_Tab);
         w = QApplication::focusWidget();
         if (!w || w == anfang) break;

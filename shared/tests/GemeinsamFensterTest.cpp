@@ -210,16 +210,14 @@ TEST_F(GemeinsamFenster, UnbenannteBedienelementeWerdenGefunden) {
     versteckt.hide();
     testhilfe::Aktiv_Zeigen(&fenster);
 
-    const QStringList unbenannt = testhilfe::Unbenannte_Bedienelemente(&fenster);
-    ASSERT_EQ(unbenannt.size(), 3) << unbenannt.join(u'\n').toStdString();
-    EXPECT_TRUE(unbenannt[0].contains(QStringLiteral("feld (EditableText)"))) << unbenannt[0].toStdString();
-    EXPECT_TRUE(unbenannt[1].contains(QStringLiteral("pfeil"))) << unbenannt[1].toStdString();
-    EXPECT_TRUE(unbenannt[2].contains(QStringLiteral("liste (Tree)"))) << unbenannt[2].toStdString();
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster),
+              (std::vector<std::string>{"fenster (Client) > feld (EditableText)", "fenster (Client) > pfeil (Button)",
+                                        "fenster (Client) > liste (Tree)"}));
 
     Beschriften(&beschriftung, &feld);
     Beschriften(&tag, &liste);
     pfeil.setAccessibleName(QStringLiteral("Jahr erhöhen"));
-    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster), QStringList{});
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster), std::vector<std::string>{});
     EXPECT_EQ(testhilfe::Name(&feld), "Jahr");
     EXPECT_EQ(testhilfe::Beschriftet_Von(&feld), &beschriftung);
     EXPECT_EQ(testhilfe::Name(&liste), "Dienstag, 2. März 2004");
@@ -237,7 +235,7 @@ TEST_F(GemeinsamFenster, UnbenannteBedienelementeWerdenGefunden) {
     leer.setObjectName(QStringLiteral("leer"));
     QLabel nur(QStringLiteral("Text"), &leer);
     leer.show();
-    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&leer), QStringList{"kein Bedienelement in leer"});
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&leer), std::vector<std::string>{"kein Bedienelement in leer"});
 }
 
 // The time field as a screen reader meets it: named by its label, told how a time is typed,
@@ -251,9 +249,9 @@ TEST_F(GemeinsamFenster, ZeitfeldVorgelesen) {
     feld.Text_Setzen("08:05 Uhr");
     testhilfe::Aktiv_Zeigen(&fenster);
     feld.setFocus();
-    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster), QStringList{});
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster), std::vector<std::string>{});
     EXPECT_EQ(testhilfe::Name(&feld), "Anfangszeit");
-    EXPECT_TRUE(testhilfe::Beschreibung_Vorgelesen(&feld).contains(QStringLiteral("0805 für 08:05 Uhr")));
+    EXPECT_NE(testhilfe::Beschreibung_Vorgelesen(&feld).find("0805 für 08:05 Uhr"), std::string::npos);
     EXPECT_EQ(testhilfe::Wert(&feld), "08:05 Uhr");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&feld);
     ASSERT_TRUE(a && a->textInterface());
@@ -267,7 +265,7 @@ TEST_F(GemeinsamFenster, ZeitfeldVorgelesen) {
     std::vector<std::string> werte;
     for (QChar taste : QStringLiteral("1234^>")) {
         testhilfe::Tasten(QString(taste));
-        werte.push_back(testhilfe::Wert(&feld).toStdString());
+        werte.push_back(testhilfe::Wert(&feld));
     }
     EXPECT_EQ(werte,
               (std::vector<std::string>{"10:00 Uhr", "12:00 Uhr", "12:30 Uhr", "12:34 Uhr", "12:34 Uhr", "02:34 Uhr"}));
@@ -282,14 +280,14 @@ TEST_F(GemeinsamFenster, JahrespfeileUndInfoVorgelesen) {
     pfeile.setGeometry(41, 0, 15, 21);
     pfeile.Verbinden(&jahr);
     testhilfe::Aktiv_Zeigen(&fenster);
-    QStringList namen;
-    for (QToolButton* b : pfeile.findChildren<QToolButton*>()) namen << testhilfe::Name(b);
-    EXPECT_EQ(namen, (QStringList{"Jahr erhöhen", "Jahr verringern"}));
+    std::vector<std::string> namen;
+    for (QToolButton* b : pfeile.findChildren<QToolButton*>()) namen.push_back(testhilfe::Name(b));
+    EXPECT_EQ(namen, (std::vector<std::string>{"Jahr erhöhen", "Jahr verringern"}));
 
     for (Programm p : {Programm::Wochora, Programm::Festora, Programm::Lunox, Programm::Rozova}) {
         plattform::AufzeichnenderStarter starter;
         TInfo_Fenster info(p, starter);
         info.show();
-        EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&info), QStringList{});
+        EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&info), std::vector<std::string>{});
     }
 }

@@ -506,9 +506,9 @@ TEST_F(WochoraFenster, JedesBedienelementHatEinenNamen) {
         EXPECT_NE(Beschreibung_Vorgelesen(e.End_MaskEdit).find("Stunde"), std::string::npos);
         Tasten("!");
     });
-    const QPoint zeile = liste->visualItemRect(liste->topLevelItem(0)).center();
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, zeile);
-    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, zeile);
+    liste->setCurrentItem(liste->topLevelItem(0));
+    p->fenster.PopupMenuPopup(1);
+    p->fenster.TerminBearbeiten_MenuItem->trigger();
     EXPECT_TRUE(editor);
 
     bool geheZu = false;

@@ -14,6 +14,8 @@ TRozova_Fenster::TRozova_Fenster(Rozova_Programm& programm)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(200, 191);
+    gemeinsam::Beschriften(ui_->Weckzeit_Label, ui_->Weckzeit_MaskEdit);
+    gemeinsam::Beschriften(ui_->Aktion_Label, ui_->Aktion_ComboBox);
     for (QPushButton* b : {ui_->Start_Button, ui_->Info_Button, ui_->Ende_Button})
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
     Timer.setInterval(1);

@@ -20,6 +20,12 @@ TGeburtstag_Fenster::TGeburtstag_Fenster(Festora_Programm& programm)
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(380, 221);
     ui_->Jahr_UpDown->Verbinden(ui_->Jahr_Edit);
+    gemeinsam::Beschriften(ui_->Geburtstage_Label, ui_->Geburtstage_ListBox);
+    gemeinsam::Beschriften(ui_->Monat_Label, ui_->Monat_ComboBox);
+    gemeinsam::Beschriften(ui_->Jahr_Label, ui_->Jahr_Edit);
+    // The calendar has no label; its day grid, which takes its focus, is named too.
+    ui_->Kalender->setAccessibleName(QStringLiteral("Kalender"));
+    if (QWidget* tage = ui_->Kalender->focusProxy()) tage->setAccessibleName(QStringLiteral("Kalender"));
     // The calendar shows today from the start.
     ui_->Kalender->setSelectedDate(QDate(1, 1, 1));
     const Datum heute = DatumVon(p_.dienste.uhr.jetzt());

@@ -47,6 +47,7 @@ void TEinTag_Fenster::FormActivate() {
         setWindowTitle(QString::fromStdString(kopf.Titel));
         ui_->Tag1_Label->setText(QString::fromStdString(kopf.Tageszeile));
         ui_->Tag1_Label->adjustSize();
+        gemeinsam::Beschriften(ui_->Tag1_Label, ui_->Tag1_ListView);
         Spalten_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus);
     });
     Zeilen_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus, e.Zeilen);

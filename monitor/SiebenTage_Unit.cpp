@@ -45,6 +45,7 @@ void TSiebenTage_Fenster::FormShow() {
     for (int k = 0; k < 7; ++k) {
         labels[k]->setText(QString::fromStdString(p_.modell.Tagestitel(k)));
         labels[k]->adjustSize();
+        gemeinsam::Beschriften(labels[k], listen_[k]);
     }
     const bool termine = p_.modell.Anzeige_Modus == lunox::Termine;
     setWindowTitle(termine ? QStringLiteral("Die Termine der nächsten 7 Tage")

@@ -7,6 +7,9 @@ TGeheZu_Fenster::TGeheZu_Fenster(planer::TWochenModell& modell, Dienste dienste,
     ui_->setupUi(this);
     gemeinsam::Fester_Dialog(this, 242, 113);
     ui_->Jahr_UpDown->Verbinden(ui_->Jahr_Edit);
+    gemeinsam::Beschriften(ui_->Tag_Label, ui_->Tag_ComboBox);
+    gemeinsam::Beschriften(ui_->Monat_Label, ui_->Monat_ComboBox);
+    gemeinsam::Beschriften(ui_->Jahr_Label, ui_->Jahr_Edit);
     connect(ui_->OK_Button, &QPushButton::clicked, this, &TGeheZu_Fenster::OK_ButtonClick);
     connect(ui_->Abbrechen_Button, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -10,6 +10,9 @@ TTerminBearbeiten_Fenster::TTerminBearbeiten_Fenster(planer::TWochenModell& mode
     ui_->setupUi(this);
     gemeinsam::Fester_Dialog(this, 296, 224);
     gemeinsam::Tageslabel_Einrichten(ui_->Wochentag_Label);
+    gemeinsam::Beschriften(ui_->Beschreibung_Label, ui_->Beschreibung_Edit);
+    gemeinsam::Beschriften(ui_->Anfang_Label, ui_->Anfang_MaskEdit);
+    gemeinsam::Beschriften(ui_->End_Label, ui_->End_MaskEdit);
     ui_->Beschreibung_Edit->setValidator(new gemeinsam::Cp1252Validator(ui_->Beschreibung_Edit));
     connect(ui_->Beschreibung_Edit, &QLineEdit::textChanged, this, &TTerminBearbeiten_Fenster::Beschreibung_EditChange);
     connect(ui_->OK_Button, &QPushButton::clicked, this, &TTerminBearbeiten_Fenster::ButtonClick);

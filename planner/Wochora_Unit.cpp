@@ -152,6 +152,8 @@ void TWochora_Fenster::ZeigeWoche() {
     for (int d = 0; d < 7; ++d) {
         labels[d]->setText(QString::fromStdString(p_.modell.Tagestitel(d)));
         labels[d]->adjustSize();
+        // A screen reader names each list by its day, also after paging.
+        gemeinsam::Beschriften(labels[d], listen_[d]);
     }
 }
 

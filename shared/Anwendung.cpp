@@ -66,6 +66,24 @@ void Tageslabel_Einrichten(QLabel* label) {
     label->setFont(f);
 }
 
+QString Name_Aus_Beschriftung(const QString& text) {
+    QString name;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // "&&" stands for one ampersand; a single one only marks the access key.
+        if (text[i] == u'&' && ++i == text.size()) break;
+        name += text[i];
+    }
+    name = name.trimmed();
+    if (name.endsWith(u':')) name.chop(1);
+    return name.trimmed();
+}
+
+void Beschriften(QLabel* beschriftung, QWidget* feld) {
+    beschriftung->setBuddy(feld);
+    // Lists and tables read no buddy for their name; every control gets it spelled out.
+    feld->setAccessibleName(Name_Aus_Beschriftung(beschriftung->text()));
+}
+
 void Festes_Fenster(QWidget* w, bool minimieren) {
     Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;

@@ -20,6 +20,12 @@ void Spalten_Setzen(QTreeWidget* liste, const QString (&titel)[3], const int (&b
 void Zeile_Hinzufuegen(QTreeWidget* liste, const QString& a, const QString& b, const QString& c);
 // A bold caption 13 pixels high that grows with its text.
 void Tageslabel_Einrichten(QLabel* label);
+// Gives a control the name that a screen reader speaks for it, taken from the label that a
+// sighted user reads beside or above it; the label becomes its buddy, which also passes on
+// an access key where the label has one. Called again whenever the label's text changes.
+void Beschriften(QLabel* beschriftung, QWidget* feld);
+// The name spoken for a label's text: without access-key marks and a closing colon.
+QString Name_Aus_Beschriftung(const QString& text);
 // A window of fixed size with system menu and minimise box, no maximise box.
 void Festes_Fenster(QWidget* w, bool minimieren);
 void Zentrieren(QWidget* w);

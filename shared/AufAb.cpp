@@ -9,6 +9,9 @@
 TAufAb::TAufAb(QWidget* parent) : QWidget(parent), auf_(new QToolButton(this)), ab_(new QToolButton(this)) {
     auf_->setArrowType(Qt::UpArrow);
     ab_->setArrowType(Qt::DownArrow);
+    // Arrows without text: the name says which way they move the year.
+    auf_->setAccessibleName(QStringLiteral("Jahr erhöhen"));
+    ab_->setAccessibleName(QStringLiteral("Jahr verringern"));
     for (QToolButton* b : {auf_, ab_}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);

@@ -11,6 +11,11 @@ TZeitFeld::TZeitFeld(QWidget* parent) : QLineEdit(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setMaxLength(9);
+    // Its name comes from the label beside it. Who cannot see the fixed colon and " Uhr"
+    // is told how a time is typed; the value read out is the text shown ("08:05 Uhr"), and
+    // each change is announced as by any line edit.
+    setAccessibleDescription(QStringLiteral("Vier Ziffern eingeben, zwei für die Stunde und zwei für die Minute, "
+                                            "zum Beispiel 0805 für 08:05 Uhr"));
     Zeigen(0);
 }
 

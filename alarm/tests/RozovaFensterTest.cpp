@@ -2,6 +2,7 @@
 #include "Rozova_Unit.h"
 #include "TestDialoge.h"
 #include "TestPlattform.h"
+#include "Vorlesen.h"
 #include "ui_Rozova_Unit.h"
 #include "ui_Status_Unit.h"
 
@@ -112,6 +113,40 @@ TEST_F(RozovaFenster, AbgelehnteAnfrageZeigtIhreMeldung) {
     p->status.exec();
     EXPECT_EQ(system.anforderungen, std::vector<plattform::Systemaktion>{plattform::Systemaktion::Abmelden});
     EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Das System konnte Sie nicht abmelden!"});
+}
+
+// A screen reader finds a name for every control of the alarm window and of the countdown;
+// the wake time says how it is typed and reads as the time shown.
+TEST_F(RozovaFenster, JedesBedienelementHatEinenNamen) {
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
+    EXPECT_EQ(Name(ui.Weckzeit_MaskEdit), "Weckzeit");
+    EXPECT_EQ(Beschriftet_Von(ui.Weckzeit_MaskEdit), ui.Weckzeit_Label);
+    EXPECT_EQ(Beschriftet_Von(ui.Aktion_ComboBox), ui.Aktion_Label);
+    EXPECT_NE(Beschreibung_Vorgelesen(ui.Weckzeit_MaskEdit).find("0805"), std::string::npos);
+    ASSERT_EQ(Fokus(), ui.Weckzeit_MaskEdit);
+    Tasten("0805");
+    EXPECT_EQ(Wert(ui.Weckzeit_MaskEdit), "08:05 Uhr");
+    // The action list speaks its item where the platform says so (Linux), else its label.
+    auto namen = Namen_Beim_Tabben(&p->fenster);
+    ASSERT_EQ(namen.size(), 5u);
+    EXPECT_FALSE(namen[1].empty());
+    namen[1] = "Aktion";
+    EXPECT_EQ(namen, (std::vector<std::string>{"Weckzeit", "Aktion", "Rozova starten", "Info", "Ende"}));
+
+    p->status.Timer.setInterval(10);
+    bool gesehen = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        gesehen = w == &p->status;
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
+        EXPECT_EQ(Name(p->status.Ui().Abbrechen_Button), "Abbrechen");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    p->status.SetAktion(1, 344, "Der Computer wird", "heruntergefahren...");
+    p->status.exec();
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(system.anforderungen.empty());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 #include "QtTesthilfe.h"
 #include "TestDialoge.h"
 #include "Testhilfe.h"
+#include "Vorlesen.h"
 #include "ui_Geburtstag_Unit.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
 #include <QTableView>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -371,6 +373,31 @@ TEST_F(FestoraFenster, AbbruchEinesNeuenEintragsWirdGemeldet) {
                                      {"Eingabe", "Neuer Geburtstag|Name eingeben:|"},
                                      {"Information", festora::Meldung_Kein_Name}}));
     EXPECT_FALSE(std::filesystem::exists("02. 07.dat"));
+}
+
+// A screen reader finds a name for every control of the window, and hears one for each
+// stop as the user Tabs round it.
+TEST_F(FestoraFenster, JedesBedienelementHatEinenNamen) {
+    Schreiben(2, 7, {{"Anna", 1990}});
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
+    EXPECT_EQ(Name(ui.Geburtstage_ListBox), "Geburtstage");
+    EXPECT_EQ(Name(ui.Jahr_Edit), "Geburtsjahr");
+    EXPECT_EQ(Wert(ui.Jahr_Edit), "2003");
+    EXPECT_EQ(Beschriftet_Von(ui.Monat_ComboBox), ui.Monat_Label);
+    EXPECT_EQ(Beschriftet_Von(ui.Jahr_Edit), ui.Jahr_Label);
+    std::vector<std::string> pfeile;
+    for (QToolButton* b : ui.Jahr_UpDown->findChildren<QToolButton*>()) pfeile.push_back(Name(b));
+    EXPECT_EQ(pfeile, (std::vector<std::string>{"Jahr erhöhen", "Jahr verringern"}));
+
+    ui.Geburtstage_ListBox->setFocus();
+    // The month list speaks its item where the platform says so (Linux), else its label.
+    auto namen = Namen_Beim_Tabben(&p->fenster);
+    ASSERT_EQ(namen.size(), 6u);
+    EXPECT_FALSE(namen[1].empty());
+    namen[1] = "Monat";
+    EXPECT_EQ(namen, (std::vector<std::string>{"Geburtstage", "Monat", "Geburtsjahr", "Kalender", "Info", "Ende"}));
 }
 
 } // namespace

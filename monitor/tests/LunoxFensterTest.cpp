@@ -4,6 +4,7 @@
 #include "TerminSpeicher.h"
 #include "TestDialoge.h"
 #include "Testhilfe.h"
+#include "Vorlesen.h"
 #include "ui_EinTag_Unit.h"
 #include "ui_SiebenTage_Unit.h"
 
@@ -171,6 +172,40 @@ TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {
     QTest::qWait(350);
     EXPECT_FALSE(p->erinnerung.isVisible());
     EXPECT_TRUE(dialoge.protokoll.empty());
+}
+
+// A screen reader finds a name for every control of the overview and of the reminder; each
+// day list is named by its day caption, in both views.
+TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
+    Termine(MachDatum(2003, 7, 1), 3, 14);
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    const QLabel* tage[7] = {ui.Tag1_Label, ui.Tag2_Label, ui.Tag3_Label, ui.Tag4_Label,
+                             ui.Tag5_Label, ui.Tag6_Label, ui.Tag7_Label};
+    QTreeWidget* listen[7] = {ui.Tag1_ListView, ui.Tag2_ListView, ui.Tag3_ListView, ui.Tag4_ListView,
+                              ui.Tag5_ListView, ui.Tag6_ListView, ui.Tag7_ListView};
+    for (bool geburtstage : {false, true}) {
+        SCOPED_TRACE(geburtstage);
+        EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(Name(listen[k]), tage[k]->text().toStdString());
+        EXPECT_EQ(Name(ui.Tag1_ListView), "Dienstag, 1. Juli 2003");
+        EXPECT_EQ(Name(ui.Tag7_ListView), "Montag, 7. Juli 2003");
+        QTest::mouseClick(ui.Moduswechseln_Button, Qt::LeftButton);
+    }
+
+    uhr.stellen(lokal(2003, 7, 1, 14, 10));
+    bool gesehen = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        QTest::qWait(20);
+        auto& e = p->erinnerung.Ui();
+        gesehen = w == &p->erinnerung;
+        EXPECT_EQ(e.Tag1_ListView->topLevelItemCount(), 3);
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
+        EXPECT_EQ(Name(e.Tag1_ListView), "Dienstag, 1. Juli 2003");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(ui.Hide_Button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gesehen; }, 3000));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "QtTesthilfe.h"
 #include "TestDialoge.h"
 #include "Testhilfe.h"
+#include "Vorlesen.h"
 #include "Wochora_Unit.h"
 #include "ui_GeheZu_Unit.h"
 #include "ui_Info_Unit.h"
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -494,6 +496,61 @@ TEST_F(WochoraFenster, DialogeInDerMitteDesBildschirms) {
         d->exec();
         EXPECT_LE((gesehen - mitte).manhattanLength(), 8) << d->metaObject()->className();
     }
+}
+
+// A screen reader finds a name for every control of the week window, the editor and the
+// go-to dialog; a day list is named by its day, also after the user pages.
+TEST_F(WochoraFenster, JedesBedienelementHatEinenNamen) {
+    Schreiben(MachDatum(2003, 3, 11), Tag({{"Zahnarzt", 8, 9}}));
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
+    const QLabel* tage[7] = {ui.Montag_Label,  ui.Dienstag_Label, ui.Mittwoch_Label, ui.Donnerstag_Label,
+                             ui.Freitag_Label, ui.Samstag_Label,  ui.Sonntag_Label};
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(Name(p->fenster.Liste(d)), tage[d]->text().toStdString());
+    EXPECT_EQ(Name(ui.Di_Termine_ListView), "Dienstag, 11. März 2003");
+
+    auto* liste = ui.Di_Termine_ListView;
+    bool editor = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        auto& e = p->editor.Ui();
+        editor = w == &p->editor;
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
+        EXPECT_EQ(Name(e.Beschreibung_Edit), "Beschreibung");
+        EXPECT_EQ(Name(e.Anfang_MaskEdit), "Anfangszeit");
+        EXPECT_EQ(Name(e.End_MaskEdit), "Endzeit");
+        EXPECT_EQ(Beschriftet_Von(e.Anfang_MaskEdit), e.Anfang_Label);
+        EXPECT_EQ(Wert(e.Anfang_MaskEdit), "08:00 Uhr");
+        EXPECT_EQ(Wert(e.End_MaskEdit), "09:00 Uhr");
+        EXPECT_NE(Beschreibung_Vorgelesen(e.End_MaskEdit).find("Stunde"), std::string::npos);
+        Tasten("!");
+    });
+    liste->setCurrentItem(liste->topLevelItem(0));
+    p->fenster.PopupMenuPopup(1);
+    p->fenster.TerminBearbeiten_MenuItem->trigger();
+    EXPECT_TRUE(editor);
+
+    bool geheZu = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        auto& g = p->geheZu.Ui();
+        geheZu = w == &p->geheZu;
+        EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});
+        EXPECT_EQ(Beschriftet_Von(g.Tag_ComboBox), g.Tag_Label);
+        EXPECT_EQ(Beschriftet_Von(g.Monat_ComboBox), g.Monat_Label);
+        EXPECT_EQ(Name(g.Jahr_Edit), "Jahr");
+        std::vector<std::string> pfeile;
+        for (QToolButton* b : g.Jahr_UpDown->findChildren<QToolButton*>()) pfeile.push_back(Name(b));
+        EXPECT_EQ(pfeile, (std::vector<std::string>{"Jahr erhöhen", "Jahr verringern"}));
+        Tasten("\t\t2004\n"); // 16 March 2004, a Tuesday
+    });
+    QTest::mouseClick(ui.GeheZu_Button, Qt::LeftButton);
+    EXPECT_TRUE(geheZu);
+    EXPECT_EQ(Name(liste), "Dienstag, 16. März 2004");
+    QTest::mouseClick(ui.PreviousWeek_Button, Qt::LeftButton);
+    QTest::mouseClick(ui.PreviousWeek_Button, Qt::LeftButton);
+    EXPECT_EQ(Name(liste), "Dienstag, 2. März 2004");
+    EXPECT_EQ(Name(ui.So_Termine_ListView), "Sonntag, 7. März 2004");
+    EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,14 +1,20 @@
+#include "Anwendung.h"
+#include "AufAb.h"
 #include "Info_Unit.h"
 #include "QtTesthilfe.h"
 #include "TestPlattform.h"
-#include "ZeitFeld.h"
+#include "Vorlesen.h"
 #include "Zeichensatz.h"
+#include "ZeitFeld.h"
 #include "Zeitlesen.h"
 #include "ui_Info_Unit.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace gemeinsam;
@@ -166,4 +172,122 @@ TEST_F(GemeinsamFenster, InfoSchliesstMitEnterUndEscape) {
         EXPECT_FALSE(info.isVisible());
     }
     EXPECT_TRUE(starter.aufrufe.empty());
+}
+
+TEST_F(GemeinsamFenster, NameAusDerBeschriftung) {
+    const std::pair<QString, QString> faelle[] = {
+        {"Beschreibung:", "Beschreibung"},
+        {"Am Ende der Weckzeit ausführen:", "Am Ende der Weckzeit ausführen"},
+        {"&Jahr", "Jahr"},
+        {"Ge&burtstage", "Geburtstage"},
+        {"A && B: ", "A & B"},
+        {"Dienstag, 2. März 2004", "Dienstag, 2. März 2004"},
+        {"Ende&", "Ende"},
+    };
+    for (const auto& [text, name] : faelle) EXPECT_EQ(Name_Aus_Beschriftung(text), name) << text.toStdString();
+}
+
+// The walk finds what a screen reader would leave without a name: a field without a label,
+// arrows without text, a list. Named through their labels, nothing is left, and a label's
+// access key takes the user into its field.
+TEST_F(GemeinsamFenster, UnbenannteBedienelementeWerdenGefunden) {
+    QWidget fenster;
+    fenster.setObjectName(QStringLiteral("fenster"));
+    QLabel beschriftung(QStringLiteral("&Jahr:"), &fenster);
+    QLineEdit feld(&fenster);
+    feld.setObjectName(QStringLiteral("feld"));
+    feld.move(0, 20);
+    QToolButton pfeil(&fenster);
+    pfeil.setObjectName(QStringLiteral("pfeil"));
+    pfeil.setArrowType(Qt::UpArrow);
+    pfeil.move(0, 50);
+    QLabel tag(QStringLiteral("Dienstag, 2. März 2004"), &fenster);
+    tag.move(0, 80);
+    QTreeWidget liste(&fenster);
+    liste.setObjectName(QStringLiteral("liste"));
+    liste.move(0, 100);
+    QLineEdit versteckt(&fenster);
+    versteckt.hide();
+    testhilfe::Aktiv_Zeigen(&fenster);
+
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster),
+              (std::vector<std::string>{"fenster (Client) > feld (EditableText)", "fenster (Client) > pfeil (Button)",
+                                        "fenster (Client) > liste (Tree)"}));
+
+    Beschriften(&beschriftung, &feld);
+    Beschriften(&tag, &liste);
+    pfeil.setAccessibleName(QStringLiteral("Jahr erhöhen"));
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster), std::vector<std::string>{});
+    EXPECT_EQ(testhilfe::Name(&feld), "Jahr");
+    EXPECT_EQ(testhilfe::Beschriftet_Von(&feld), &beschriftung);
+    EXPECT_EQ(testhilfe::Name(&liste), "Dienstag, 2. März 2004");
+    // A new caption, given again, renames the list.
+    tag.setText(QStringLiteral("Dienstag, 9. März 2004"));
+    Beschriften(&tag, &liste);
+    EXPECT_EQ(testhilfe::Name(&liste), "Dienstag, 9. März 2004");
+
+    pfeil.setFocus();
+    testhilfe::Zugriffstaste(&fenster, Qt::Key_J);
+    EXPECT_EQ(testhilfe::Fokus(), &feld);
+
+    // A window without any control fails the walk instead of passing it unseen.
+    QWidget leer;
+    leer.setObjectName(QStringLiteral("leer"));
+    QLabel nur(QStringLiteral("Text"), &leer);
+    leer.show();
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&leer), std::vector<std::string>{"kein Bedienelement in leer"});
+}
+
+// The time field as a screen reader meets it: named by its label, told how a time is typed,
+// its value the text shown, and each change announced as a line edit announces it.
+TEST_F(GemeinsamFenster, ZeitfeldVorgelesen) {
+    QWidget fenster;
+    QLabel beschriftung(QStringLiteral("Anfangszeit:"), &fenster);
+    TZeitFeld feld(&fenster);
+    feld.move(0, 20);
+    Beschriften(&beschriftung, &feld);
+    feld.Text_Setzen("08:05 Uhr");
+    testhilfe::Aktiv_Zeigen(&fenster);
+    feld.setFocus();
+    EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&fenster), std::vector<std::string>{});
+    EXPECT_EQ(testhilfe::Name(&feld), "Anfangszeit");
+    EXPECT_NE(testhilfe::Beschreibung_Vorgelesen(&feld).find("0805 für 08:05 Uhr"), std::string::npos);
+    EXPECT_EQ(testhilfe::Wert(&feld), "08:05 Uhr");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&feld);
+    ASSERT_TRUE(a && a->textInterface());
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()), "08:05 Uhr");
+
+    // Each key leaves the field reading as it shows: clearing the selection, each digit,
+    // Delete on the first place. (Qt's line edit announces each change to a listening
+    // screen reader; offscreen none listens.)
+    feld.selectAll();
+    std::vector<std::string> werte;
+    for (QChar taste : QStringLiteral("1234^>")) {
+        testhilfe::Tasten(QString(taste));
+        werte.push_back(testhilfe::Wert(&feld));
+    }
+    EXPECT_EQ(werte,
+              (std::vector<std::string>{"10:00 Uhr", "12:00 Uhr", "12:30 Uhr", "12:34 Uhr", "12:34 Uhr", "02:34 Uhr"}));
+    EXPECT_EQ(feld.Text(), " 2:34 Uhr");
+}
+
+// The year arrows say which way they move the year; the about dialog speaks in full.
+TEST_F(GemeinsamFenster, JahrespfeileUndInfoVorgelesen) {
+    QWidget fenster;
+    QLineEdit jahr(&fenster);
+    TAufAb pfeile(&fenster);
+    pfeile.setGeometry(41, 0, 15, 21);
+    pfeile.Verbinden(&jahr);
+    testhilfe::Aktiv_Zeigen(&fenster);
+    std::vector<std::string> namen;
+    for (QToolButton* b : pfeile.findChildren<QToolButton*>()) namen.push_back(testhilfe::Name(b));
+    EXPECT_EQ(namen, (std::vector<std::string>{"Jahr erhöhen", "Jahr verringern"}));
+
+    for (Programm p : {Programm::Wochora, Programm::Festora, Programm::Lunox, Programm::Rozova}) {
+        plattform::AufzeichnenderStarter starter;
+        TInfo_Fenster info(p, starter);
+        info.show();
+        EXPECT_EQ(testhilfe::Unbenannte_Bedienelemente(&info), std::vector<std::string>{});
+    }
 }

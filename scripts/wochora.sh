@@ -16,8 +16,9 @@ export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
         libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2 dpkg-dev)
-# The package check: entries, metainfo, lintian; readelf comes with binutils.
-paket_pakete=(desktop-file-utils appstream lintian binutils)
+# The package check: entries, metainfo, lintian; readelf comes with binutils; an X server
+# for the error window of a start without a terminal.
+paket_pakete=(desktop-file-utils appstream lintian binutils xvfb xdotool)
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps dpkg-dev nsis xvfb xdotool
                 imagemagick x11-utils)
 pruef_pakete=(clang libclang-rt-14-dev)
@@ -332,6 +333,24 @@ installiert_pruefen() {
       { echo "$name: Ende $rc, Ausgabe: $ausgabe" >&2; return 1; }
   done
   [ ! -e "$heim/nas-punkt/fehlt" ] || { echo "fehlender Oberordner wurde angelegt" >&2; return 1; }
+  # Started from the menu, with no terminal to read, the refusal comes as a window.
+  local xdatei xanzeige="" xvfb
+  xdatei=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$xdatei" >/dev/null 2>&1 &
+  xvfb=$!
+  gestartet+=("$xvfb")
+  for _ in $(seq 100); do
+    xanzeige=$(head -n 1 "$xdatei")
+    [ -n "$xanzeige" ] && break
+    sleep 0.1
+  done
+  rm -f "$xdatei"
+  [ -n "$xanzeige" ] || { echo "Xvfb startete nicht" >&2; return 1; }
+  pid=$(starten "$heim" HOME="$heim" DISPLAY=":$xanzeige" -- env QT_QPA_PLATFORM=xcb wochora --ordner=)
+  gestartet+=("$pid")
+  DISPLAY=":$xanzeige" timeout 30 xdotool search --sync --name '^Fehler$' >/dev/null ||
+    { echo "ohne Terminal kein Fehlerfenster" >&2; return 1; }
+  kill "$pid" "$xvfb"
   wochora --help | grep -q '^Aufruf: wochora \[--ordner ORDNER\]' || { echo "--help fehlt" >&2; return 1; }
   lunox --version | grep -qx "lunox [0-9.]*" || { echo "--version fehlt" >&2; return 1; }
 

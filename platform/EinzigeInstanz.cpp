@@ -84,10 +84,12 @@ QString EinzigeInstanz::Standardname(const QString& programm) {
         if (::lstat(pfad.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0)
             return {};
     }
-    // One per desktop session: the login's id, else the display.
-    QString sitzung = qEnvironmentVariable("XDG_SESSION_ID");
-    if (sitzung.isEmpty()) sitzung = qEnvironmentVariable("WAYLAND_DISPLAY");
+    // One per desktop session, told apart by its display: every program of a session sees the
+    // same one, whereas the login's id is missing where the desktop starts programs through
+    // the user's service manager (the autostart, say). Without a display, the login's id.
+    QString sitzung = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (sitzung.isEmpty()) sitzung = qEnvironmentVariable("DISPLAY");
+    if (sitzung.isEmpty()) sitzung = qEnvironmentVariable("XDG_SESSION_ID");
     sitzung.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     return ordner + QStringLiteral("/wochora-") + programm.toLower() + QLatin1Char('-') + sitzung;
 }

@@ -71,6 +71,8 @@ std::optional<int> Arbeitsordner_Einrichten(int argc, char** argv, const Startan
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const plattform::Aufruf aufruf = plattform::Aufruf_Lesen(args, a.anmeldung);
     if (!aufruf.fehler.empty()) return Abbrechen(a, aufruf.fehler, 2);
+    // Started directly (the shell, a shortcut, a sibling): the folder it was started in, as it is.
+    if (!aufruf.ordner && !aufruf.benutzerordner && !aufruf.anmeldung) return std::nullopt;
     const plattform::Ordnerwahl wahl = plattform::Arbeitsordner_Waehlen(aufruf, plattform::systemUmgebung());
     if (!wahl.fehler.empty()) return Abbrechen(a, wahl.fehler, 1);
     if (aufruf.anmeldung) {

@@ -179,6 +179,9 @@ TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {
 // A second start of the monitor in the same session hands over to the first, whose
 // overview comes back with the days read anew, and ends.
 TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build has no local sockets: every start is the first";
+#endif
     auto p = Starten();
     QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
     ASSERT_FALSE(p->fenster.isVisible());

@@ -233,7 +233,7 @@ paket_pruefen() {
 lintian_pruefen() {
   local ausgabe neu
   ausgabe=$(lintian -EvIL +pedantic --tag-display-limit 0 "$1" 2>&1 || true)
-  neu=$(grep -E '^[EW]: ' <<<"$ausgabe" | while read -r _ _ tag _; do
+  neu=$({ grep -E '^[EW]: ' <<<"$ausgabe" || true; } | while read -r _ _ tag _; do
           grep -q "^$tag " packaging/lintian-bekannt || echo "$tag"
         done)
   if grep -q '^E: ' <<<"$ausgabe" || [ -n "$neu" ]; then
@@ -243,8 +243,8 @@ lintian_pruefen() {
   fi
 }
 
-# Starts the installed launcher (as given in the arguments after the working folder and the
-# environment) in the background and waits until its program runs; prints its pid.
+# Starts a command of the installed package in the background, in folder cwd, with a clean
+# environment plus the given variables and offscreen windows; prints its pid.
 #   starten <cwd> <env ...> -- <command ...>
 starten() {
   local cwd=$1

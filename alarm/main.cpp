@@ -1,4 +1,5 @@
 #include "Anwendung.h"
+#include "Start.h"
 #ifdef _WIN32
 #include "WindowsSystemaktionen.h"
 using Systemaktionen_Echt = WindowsSystemaktionen;
@@ -11,8 +12,11 @@ using Systemaktionen_Echt = DesktopSystemaktionen;
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    const gemeinsam::Startangaben start{"rozova", "Rozova, der Wecker: Meldung, Herunterfahren, Neustart oder Abmelden zur Uhrzeit."};
+    if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
     QApplication app(argc, argv);
     gemeinsam::Anwendung_Einrichten(app, Programm::Rozova, QStringLiteral("Rozova"));
+    if (auto ende = gemeinsam::Arbeitsordner_Einrichten(argc, argv, start)) return *ende;
     // Armed, the program has no window at all; it ends when its window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     gemeinsam::QtDialoge dialoge;

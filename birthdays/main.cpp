@@ -1,11 +1,15 @@
 #include "Anwendung.h"
+#include "Start.h"
 #include "Geburtstag_Unit.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    const gemeinsam::Startangaben start{"festora", "Festora, der Geburtstagsplaner: Geburtstage mit Geburtsjahr."};
+    if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
     QApplication app(argc, argv);
     gemeinsam::Anwendung_Einrichten(app, Programm::Festora, QStringLiteral("Festora"));
+    if (auto ende = gemeinsam::Arbeitsordner_Einrichten(argc, argv, start)) return *ende;
     gemeinsam::QtDialoge dialoge;
     Festora_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
                                dialoge});

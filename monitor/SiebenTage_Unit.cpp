@@ -81,6 +81,30 @@ void TSiebenTage_Fenster::ButtonClick(QPushButton* b) {
     }
 }
 
+void TSiebenTage_Fenster::Uebersicht_Zeigen() {
+    if (!isVisible()) {
+        FormShow();
+        show();
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+Lunox_Symbol::Lunox_Symbol(TSiebenTage_Fenster& fenster) {
+    Zeigen_Action = menue.addAction(QStringLiteral("Übersicht &zeigen"));
+    Ende_Action = menue.addAction(QStringLiteral("Be&enden"));
+    QObject::connect(Zeigen_Action, &QAction::triggered, &fenster, &TSiebenTage_Fenster::Uebersicht_Zeigen);
+    QObject::connect(Ende_Action, &QAction::triggered, &fenster, &QWidget::close);
+    QObject::connect(&symbol, &QSystemTrayIcon::activated, &fenster, [&fenster](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) fenster.Uebersicht_Zeigen();
+    });
+    symbol.setIcon(QApplication::windowIcon());
+    symbol.setToolTip(QStringLiteral("Lunox"));
+    symbol.setContextMenu(&menue);
+    symbol.show();
+}
+
 void TSiebenTage_Fenster::TimerTimer() {
     p_.modell.Wache_Schritt([this] { p_.erinnerung.exec(); });
 }

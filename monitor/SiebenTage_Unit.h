@@ -6,6 +6,8 @@
 #include "Info_Unit.h"
 #include "MonitorModell.h"
 
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +39,9 @@ public:
     void TimerTimer();
     // The desktop session asks the program to end (log-off, shut-down).
     void Sitzungsende(QSessionManager& sitzung);
+    // Another start of the monitor, or the tray icon, asks for the overview: it comes back
+    // with the days read anew, in front. The watch goes on.
+    void Uebersicht_Zeigen();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -49,6 +54,17 @@ private:
     Lunox_Programm& p_;
     std::array<QTreeWidget*, 7> listen_{};
     bool gezeigt_ = false;
+};
+
+// The monitor's icon in the desktop's system tray: its menu shows the overview or ends the
+// monitor, as the overview's own buttons would.
+class Lunox_Symbol {
+public:
+    explicit Lunox_Symbol(TSiebenTage_Fenster& fenster);
+    QMenu menue;
+    QSystemTrayIcon symbol;
+    QAction* Zeigen_Action;
+    QAction* Ende_Action;
 };
 
 class Lunox_Programm {

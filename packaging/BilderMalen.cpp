@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     const std::pair<Programm, const char*> programme[] = {
         {Programm::Wochora, "wochora"}, {Programm::Festora, "festora"}, {Programm::Lunox, "lunox"},
         {Programm::Rozova, "rozova"}};
-    for (int groesse : {16, 32, 48, 64, 128}) {
+    for (int groesse : {16, 24, 32, 48, 64, 128, 256}) {
         const QString ordner = QStringLiteral("%1/%2x%2/apps").arg(ziel).arg(groesse);
         if (!QDir().mkpath(ordner)) return 1;
         for (const auto& [p, name] : programme)

@@ -1,11 +1,15 @@
 #include "Anwendung.h"
+#include "Start.h"
 #include "Wochora_Unit.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    const gemeinsam::Startangaben start{"wochora", "Wochora, der Wochenplaner: die Termine einer Woche planen."};
+    if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
     QApplication app(argc, argv);
     gemeinsam::Anwendung_Einrichten(app, Programm::Wochora, QStringLiteral("Wochora"));
+    if (auto ende = gemeinsam::Arbeitsordner_Einrichten(argc, argv, start)) return *ende;
     gemeinsam::QtDialoge dialoge;
     Wochora_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
                                dialoge, plattform::Programmordner()});

@@ -16,6 +16,8 @@ namespace gemeinsam {
 void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
     QApplication::setApplicationName(titel);
     QApplication::setWindowIcon(Programmsymbol(p));
+    // Docks and window lists find the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(titel.toLower());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // Qt's own texts (edit menus, calendar, standard buttons) in German.
     // The programs carry them where Qt has no translations folder of its own (Windows).

@@ -1,13 +1,16 @@
+#include "EinzigeInstanz.h"
 #include "GeburtstagSpeicher.h"
 #include "QtTesthilfe.h"
 #include "SiebenTage_Unit.h"
 #include "TerminSpeicher.h"
 #include "TestDialoge.h"
 #include "Testhilfe.h"
-#include "Vorlesen.h"
 #include "ui_EinTag_Unit.h"
 #include "ui_SiebenTage_Unit.h"
+#include "Vorlesen.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -172,6 +175,58 @@ TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {
     QTest::qWait(350);
     EXPECT_FALSE(p->erinnerung.isVisible());
     EXPECT_TRUE(dialoge.protokoll.empty());
+}
+
+// A second start of the monitor in the same session hands over to the first, whose
+// overview comes back with the days read anew, and ends.
+TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build has no local sockets: every start is the first";
+#endif
+    auto p = Starten();
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    ASSERT_FALSE(p->fenster.isVisible());
+    Termine(MachDatum(2003, 7, 2), 3); // written while the monitor watched
+
+    const QString name = QString::fromStdString(ordner.pfad()) + QStringLiteral("/lunox");
+    auto erste = std::make_unique<plattform::EinzigeInstanz>(name);
+    ASSERT_TRUE(erste->Erste());
+    QObject::connect(erste.get(), &plattform::EinzigeInstanz::Zeigen, &p->fenster,
+                     &TSiebenTage_Fenster::Uebersicht_Zeigen);
+    plattform::EinzigeInstanz zweite(name);
+    EXPECT_FALSE(zweite.Erste());
+    for (QDeadlineTimer frist(5000); !p->fenster.isVisible() && !frist.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(p->fenster.isVisible());
+    EXPECT_EQ(p->fenster.Ui().Tag2_ListView->topLevelItemCount(), 3);
+    EXPECT_TRUE(p->fenster.Timer.isActive());
+
+    // Once the first has ended, the next start is the first, also over a socket left behind.
+    erste.reset();
+    QFile rest(name);
+    ASSERT_TRUE(rest.open(QIODevice::WriteOnly));
+    rest.close();
+    plattform::EinzigeInstanz dritte(name);
+    EXPECT_TRUE(dritte.Erste());
+    plattform::EinzigeInstanz vierte(name);
+    EXPECT_FALSE(vierte.Erste());
+}
+
+// The tray icon's menu does what the overview's buttons do.
+TEST_F(LunoxFenster, SymbolMenueZeigtUndBeendet) {
+    auto p = Starten();
+    Lunox_Symbol symbol(p->fenster);
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    symbol.Zeigen_Action->trigger();
+    EXPECT_TRUE(p->fenster.isVisible());
+    dialoge.antworten = {false};
+    symbol.Ende_Action->trigger(); // shown: asks first
+    EXPECT_TRUE(p->fenster.isVisible());
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Möchten Sie das Lunox wirklich beenden?"});
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    symbol.Ende_Action->trigger(); // hidden: ends without a question
+    EXPECT_FALSE(p->fenster.Timer.isActive());
+    EXPECT_EQ(dialoge.protokoll.size(), 1u);
 }
 
 // A screen reader finds a name for every control of the overview and of the reminder; each

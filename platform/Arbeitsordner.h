@@ -1,0 +1,69 @@
+#pragma once
+// Where a program of the suite works, and what its command line may say. One rule for all
+// programs and for the launchers, which only pass their arguments on:
+//   --ordner ORDNER        this folder
+//   $WOCHORA_ORDNER        else this one
+//   ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner   else the first line of this file
+//   ${XDG_DATA_HOME:-~/.local/share}/Wochora       else this, the user's own folder
+// The last three apply only to a start through a launcher (--benutzerordner); a program
+// started directly works in the folder it was started in, as on Windows.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plattform {
+
+struct Aufruf {
+    bool hilfe = false;
+    bool version = false;
+    // Started by a launcher: without --ordner the user's working folder applies.
+    bool benutzerordner = false;
+    // Started at login: end quietly when the user has no working folder yet.
+    bool anmeldung = false;
+    std::optional<std::string> ordner;
+    // Set when the arguments cannot be used; a German sentence.
+    std::string fehler;
+};
+
+// Reads the arguments behind the program's name. --anmeldung is known only where
+// anmeldungErlaubt is set.
+Aufruf Aufruf_Lesen(const std::vector<std::string>& argumente, bool anmeldungErlaubt);
+
+// What the folder rule reads from outside, so that tests can set it.
+struct Umgebung {
+    // An environment variable; nothing when it is not set.
+    std::function<std::optional<std::string>(const char*)> variable;
+    // The home folder from the user database, for a shell that has no HOME.
+    std::function<std::optional<std::string>()> heimAusKonto;
+    // The first line of a text file; nothing when it cannot be read.
+    std::function<std::optional<std::string>(const std::string&)> ersteZeile;
+    // The folder the process was started in; relative names count from there.
+    std::string aktuell;
+};
+Umgebung systemUmgebung();
+
+struct Ordnerwahl {
+    std::string ordner;   // absolute
+    bool eigener = false; // the user's own default folder: created with its parents
+    std::string fehler;   // German sentence when no folder can be chosen
+    bool anlegen = true;  // false: the folder is used as it is (a direct start)
+};
+
+// The folder by the rule above. Relative XDG variables are ignored, as the XDG rules say;
+// a relative HOME is refused.
+Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& umgebung);
+
+// Creates the chosen folder where needed and makes it the process's working folder. A named
+// folder is created as its last part only: a missing parent is most likely a network drive
+// that is not mounted, and a folder made on the local disk in its place would hide the
+// day files once it is. With pruefenNur, nothing is created; a missing folder gives
+// "fehlt" = true and no error.
+struct Wechsel {
+    bool fehlt = false;
+    std::string fehler;
+};
+Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur);
+
+} // namespace plattform

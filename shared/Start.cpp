@@ -1,0 +1,88 @@
+#include "Start.h"
+#include "Arbeitsordner.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace gemeinsam {
+
+namespace {
+
+bool Terminal() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+int Abbrechen(const Startangaben& a, const std::string& grund, int code) {
+    std::fprintf(stderr, "%s: %s\n", a.name, grund.c_str());
+    if (code == 2) std::fprintf(stderr, "Hilfe: %s --help\n", a.name);
+    // Started from the menu or at login nobody reads stderr.
+    if (!Terminal()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), QString::fromStdString(grund),
+                        QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.exec();
+    }
+    return code;
+}
+
+} // namespace
+
+std::string Hilfetext(const Startangaben& a) {
+    const std::string n = a.name;
+    std::string t = "Aufruf: " + n + " [--ordner ORDNER]" + (a.anmeldung ? " [--anmeldung]" : "") + "\n" +
+                    a.beschreibung + "\n\n" +
+                    "  --ordner ORDNER  in diesem Arbeitsordner arbeiten; er wird angelegt, wenn er fehlt,\n"
+                    "                   der Ordner darüber aber muss bestehen\n";
+    if (a.anmeldung) t += "  --anmeldung      beim Anmelden: nur starten, wenn der Arbeitsordner schon besteht\n";
+    t += "  --help           diese Hilfe zeigen\n"
+         "  --version        die Version zeigen\n\n"
+         "Ohne --ordner gilt $WOCHORA_ORDNER, sonst die erste Zeile der Datei\n"
+         "${XDG_CONFIG_HOME:-~/.config}/wochora/ordner, sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora.\n";
+    return t;
+}
+
+std::optional<int> Hilfe_Oder_Version(int argc, char** argv, const Startangaben& a) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Hilfetext(a).c_str(), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s %s\n", a.name, WOCHORA_VERSION);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Arbeitsordner_Einrichten(int argc, char** argv, const Startangaben& a) {
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const plattform::Aufruf aufruf = plattform::Aufruf_Lesen(args, a.anmeldung);
+    if (!aufruf.fehler.empty()) return Abbrechen(a, aufruf.fehler, 2);
+    // Started directly (the shell, a shortcut, a sibling): the folder it was started in, as it is.
+    if (!aufruf.ordner && !aufruf.benutzerordner && !aufruf.anmeldung) return std::nullopt;
+    const plattform::Ordnerwahl wahl = plattform::Arbeitsordner_Waehlen(aufruf, plattform::systemUmgebung());
+    if (!wahl.fehler.empty()) return Abbrechen(a, wahl.fehler, 1);
+    if (aufruf.anmeldung) {
+        // At login only for users of the suite: whoever has no working folder does not use it.
+        const plattform::Wechsel w = plattform::Arbeitsordner_Betreten(wahl, true);
+        if (w.fehlt || !w.fehler.empty()) return 0;
+    }
+    const plattform::Wechsel w = plattform::Arbeitsordner_Betreten(wahl, false);
+    if (!w.fehler.empty()) return Abbrechen(a, w.fehler, 1);
+    return std::nullopt;
+}
+
+} // namespace gemeinsam

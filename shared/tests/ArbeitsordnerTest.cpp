@@ -1,0 +1,182 @@
+// Where a program works: the launchers pass their arguments on, and the program picks the
+// folder by one rule and creates no more of it than its last part.
+
+#include "Arbeitsordner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace plattform;
+
+namespace {
+
+TEST(Aufruf, Argumente) {
+    struct Fall {
+        std::vector<std::string> args;
+        std::optional<std::string> ordner;
+        std::string fehler;
+    } faelle[] = {
+        {{}, std::nullopt, ""},
+        {{"--ordner", "a b"}, "a b", ""},
+        {{"--ordner=/x"}, "/x", ""},
+        {{"--ordner="}, std::nullopt, "--ordner braucht einen Ordner."},
+        {{"--ordner"}, std::nullopt, "--ordner braucht einen Ordner."},
+        {{"--ordner", ""}, std::nullopt, "--ordner braucht einen Ordner."},
+        {{"--ordner=a", "--ordner=b"}, "a", "--ordner ist zweimal angegeben."},
+        {{"x"}, std::nullopt, "Unbekanntes Argument „x“."},
+        {{"--anmeldung"}, std::nullopt, "Unbekanntes Argument „--anmeldung“."}, // only Lunox knows it
+    };
+    for (const auto& f : faelle) {
+        const Aufruf a = Aufruf_Lesen(f.args, false);
+        EXPECT_EQ(a.ordner, f.ordner) << f.args.size();
+        EXPECT_EQ(a.fehler, f.fehler) << f.args.size();
+    }
+    const Aufruf lunox = Aufruf_Lesen({"--benutzerordner", "--anmeldung"}, true);
+    EXPECT_TRUE(lunox.anmeldung && lunox.benutzerordner && lunox.fehler.empty());
+}
+
+TEST(Arbeitsordner, WahlNachDerRangfolge) {
+    struct Fall {
+        const char* was;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> variablen;
+        std::optional<std::string> einstellung; // the first line of ~/.config/wochora/ordner
+        std::string ordner;
+        std::string fehler;
+    } faelle[] = {
+        {"direkt gestartet", {}, {{"HOME", "/h"}, {"WOCHORA_ORDNER", "/w"}}, "/e", "/start", ""},
+        {"direkt mit --ordner", {"--ordner", "rel/"}, {}, std::nullopt, "/start/rel", ""},
+        {"Standard", {"--benutzerordner"}, {{"HOME", "/h"}}, std::nullopt, "/h/.local/share/Wochora", ""},
+        {"--ordner vor allem",
+         {"--benutzerordner", "--ordner=../a"},
+         {{"HOME", "/h"}, {"WOCHORA_ORDNER", "/w"}},
+         "/e",
+         "/a",
+         ""},
+        {"Umgebung vor Einstellung", {"--benutzerordner"}, {{"HOME", "/h"}, {"WOCHORA_ORDNER", "/w"}}, "/e", "/w", ""},
+        {"leere Umgebung zählt nicht", {"--benutzerordner"}, {{"HOME", "/h"}, {"WOCHORA_ORDNER", ""}}, "/e", "/e", ""},
+        {"Einstellung", {"--benutzerordner"}, {{"HOME", "/h"}}, "/mnt/nas/Wochora \r", "/mnt/nas/Wochora", ""},
+        {"leere Einstellung", {"--benutzerordner"}, {{"HOME", "/h"}}, "", "/h/.local/share/Wochora", ""},
+        {"relative Einstellung",
+         {"--benutzerordner"},
+         {{"HOME", "/h"}},
+         "nas",
+         "",
+         "In „/h/.config/wochora/ordner“ steht kein absoluter Pfad: „nas“."},
+        {"XDG_CONFIG_HOME",
+         {"--benutzerordner"},
+         {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/c"}},
+         std::nullopt,
+         "/h/.local/share/Wochora",
+         ""},
+        {"XDG_DATA_HOME",
+         {"--benutzerordner"},
+         {{"HOME", "/h"}, {"XDG_DATA_HOME", "/d/"}},
+         std::nullopt,
+         "/d/Wochora",
+         ""},
+        {"relatives XDG_DATA_HOME gilt nicht",
+         {"--benutzerordner"},
+         {{"HOME", "/h"}, {"XDG_DATA_HOME", "d"}},
+         std::nullopt,
+         "/h/.local/share/Wochora",
+         ""},
+        {"ohne HOME das Konto", {"--benutzerordner"}, {}, std::nullopt, "/konto/.local/share/Wochora", ""},
+        {"leeres HOME", {"--benutzerordner"}, {{"HOME", ""}}, std::nullopt, "/konto/.local/share/Wochora", ""},
+        {"relatives HOME",
+         {"--benutzerordner"},
+         {{"HOME", "h"}},
+         std::nullopt,
+         "",
+         "HOME ist kein absoluter Pfad: „h“."},
+    };
+    for (const auto& f : faelle) {
+        Umgebung u;
+        u.variable = [&](const char* n) -> std::optional<std::string> {
+            auto it = f.variablen.find(n);
+            if (it == f.variablen.end()) return std::nullopt;
+            return it->second;
+        };
+        u.heimAusKonto = [] { return std::optional<std::string>("/konto"); };
+        std::vector<std::string> gelesen;
+        u.ersteZeile = [&](const std::string& datei) {
+            gelesen.push_back(datei);
+            return f.einstellung;
+        };
+        u.aktuell = "/start";
+        const Aufruf a = Aufruf_Lesen(f.args, false);
+        ASSERT_EQ(a.fehler, "") << f.was;
+        const Ordnerwahl w = Arbeitsordner_Waehlen(a, u);
+        EXPECT_EQ(w.ordner, f.ordner) << f.was;
+        EXPECT_EQ(w.fehler, f.fehler) << f.was;
+        if (f.variablen.count("XDG_CONFIG_HOME")) {
+            EXPECT_EQ(gelesen, std::vector<std::string>{"/c/wochora/ordner"});
+        }
+    }
+    // Nothing to go by at all.
+    Umgebung leer{[](const char*) { return std::optional<std::string>(); }, [] { return std::optional<std::string>(); },
+                  [](const std::string&) { return std::optional<std::string>(); }, "/start"};
+    EXPECT_EQ(Arbeitsordner_Waehlen(Aufruf_Lesen({"--benutzerordner"}, false), leer).fehler,
+              "Der Benutzerordner ist unbekannt: HOME ist nicht gesetzt.");
+}
+
+class ArbeitsordnerAnlegen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vorher = fs::current_path();
+        std::random_device z;
+        basis = fs::temp_directory_path() / ("wochora-ordner-" + std::to_string(z()));
+        ASSERT_TRUE(fs::create_directory(basis));
+    }
+    void TearDown() override {
+        fs::current_path(vorher);
+        fs::remove_all(basis);
+    }
+    fs::path vorher, basis;
+};
+
+TEST_F(ArbeitsordnerAnlegen, NurDerLetzteTeilEinesGenanntenOrdners) {
+    // A network drive that is not mounted: its mount point is there, the share's folder not.
+    Ordnerwahl nas{(basis / "nas" / "Wochora").string(), false, "", true};
+    Wechsel w = Arbeitsordner_Betreten(nas, false);
+    EXPECT_EQ(w.fehler, "Der Ordner „" + (basis / "nas").string() +
+                            "“, in dem der Arbeitsordner liegen soll, fehlt. Ist das Laufwerk eingebunden?");
+    EXPECT_FALSE(fs::exists(basis / "nas"));
+    EXPECT_EQ(fs::current_path(), vorher);
+
+    fs::create_directory(basis / "nas");
+    w = Arbeitsordner_Betreten(nas, false);
+    EXPECT_EQ(w.fehler, "");
+    EXPECT_EQ(fs::current_path(), basis / "nas" / "Wochora");
+
+    std::ofstream(basis / "datei") << "x";
+    EXPECT_EQ(Arbeitsordner_Betreten({(basis / "datei").string(), false, "", true}, false).fehler,
+              "„" + (basis / "datei").string() + "“ ist kein Ordner.");
+}
+
+TEST_F(ArbeitsordnerAnlegen, DerEigeneOrdnerMitSeinenEltern) {
+    const fs::path eigener = basis / "heim" / ".local" / "share" / "Wochora";
+    const Ordnerwahl wahl{eigener.string(), true, "", true};
+    // At login nothing is created: whoever has no folder does not use the suite.
+    Wechsel w = Arbeitsordner_Betreten(wahl, true);
+    EXPECT_TRUE(w.fehlt);
+    EXPECT_EQ(w.fehler, "");
+    EXPECT_FALSE(fs::exists(basis / "heim"));
+
+    w = Arbeitsordner_Betreten(wahl, false);
+    EXPECT_EQ(w.fehler, "");
+    EXPECT_EQ(fs::current_path(), eigener);
+    struct stat st {};
+    ASSERT_EQ(::stat((basis / "heim" / ".local").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u); // the user's data folders are private
+    EXPECT_FALSE(Arbeitsordner_Betreten(wahl, true).fehlt);
+}
+
+} // namespace

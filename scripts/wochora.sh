@@ -15,15 +15,16 @@ auftrag="${1:-}"
 export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-        libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2)
+        libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2
+        libical-dev)
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps dpkg-dev nsis xvfb xdotool
                 imagemagick x11-utils)
 pruef_pakete=(clang libclang-rt-14-dev)
 case "$auftrag" in
-  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" dbus-daemon desktop-file-utils) ;;
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" dbus-daemon desktop-file-utils python3-icalendar) ;;
   paket) pakete+=(desktop-file-utils) ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
-  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon) ;;
+  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-icalendar) ;;
 esac
 fehlend=()
 for p in "${pakete[@]}"; do
@@ -144,7 +145,7 @@ paket_pruefen() {
   deb=$(ls build/wochora_*_amd64.deb)
   local inhalt fehlt=0
   inhalt=$(dpkg-deb -c "$deb" | awk '{print $6}')
-  for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova} \
+  for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova,wochora-kalender} \
            ./usr/share/applications/{wochora,festora,lunox,rozova}.desktop ./etc/xdg/autostart/lunox.desktop \
            ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128}/apps/{wochora,festora,lunox,rozova}.png; do
     grep -qxF "$f" <<<"$inhalt" || { echo "fehlt im Paket: $f" >&2; fehlt=1; }

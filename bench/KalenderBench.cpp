@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 class Stumm final : public Melder {
 public:
-    void Fehler(const std::string &t) override { throw std::runtime_error(t); }
-    void Hinweis(const std::string &) override {}
+    void Fehler(const std::string& t) override { throw std::runtime_error(t); }
+    void Hinweis(const std::string&) override {}
 };
 
 struct Jahr {
@@ -41,7 +41,7 @@ struct Jahr {
         TTerminTag tag;
         TerminTag_Leeren(tag);
         for (int k = 0; k < 20; ++k) {
-            auto &t = tag.Termine[k];
+            auto& t = tag.Termine[k];
             t.Beschreibung.Setzen("Besprechung Nr. " + std::to_string(k) + " mit M\xfcller \x80 " +
                                   std::string(40, 'x'));
             t.Anfang_Stunde = t.Ende_Stunde = static_cast<std::uint8_t>(k + 2);
@@ -52,10 +52,10 @@ struct Jahr {
             termine.TerminTag_Schreiben(tag, (voll / TerminDateiName(PlusTage(bereich.von, i))).string());
     }
     ~Jahr() { fs::remove_all(wurzel); }
-    Ordner Zugang(const fs::path &p) { return {termine, geburtstage, p.string()}; }
+    Ordner Zugang(const fs::path& p) { return {termine, geburtstage, p.string()}; }
 };
 
-void Export_Jahr(benchmark::State &state) {
+void Export_Jahr(benchmark::State& state) {
     Jahr j;
     auto o = j.Zugang(j.voll);
     std::size_t groesse = 0;
@@ -68,7 +68,7 @@ void Export_Jahr(benchmark::State &state) {
     state.counters["Bytes"] = static_cast<double>(groesse);
 }
 
-void Import_Jahr(benchmark::State &state) {
+void Import_Jahr(benchmark::State& state) {
     Jahr j;
     auto o = j.Zugang(j.voll);
     const Gesammelt g = Ordner_Sammeln(o, j.bereich);
@@ -85,7 +85,7 @@ void Import_Jahr(benchmark::State &state) {
     }
 }
 
-void Import_Jahr_Schon_Vorhanden(benchmark::State &state) {
+void Import_Jahr_Schon_Vorhanden(benchmark::State& state) {
     Jahr j;
     auto o = j.Zugang(j.voll);
     const Gesammelt g = Ordner_Sammeln(o, j.bereich);

@@ -11,7 +11,7 @@
 namespace kalender {
 namespace {
 
-constexpr const char *Hilfe =
+constexpr const char* Hilfe =
     R"(Aufruf: wochora-kalender export [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [DATEI|-]
         wochora-kalender import [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] DATEI|-
 
@@ -50,19 +50,19 @@ Rückgabewert: 0 alles eingetragen (beim Export: alles geschrieben),
 // The store's messages go where a user of the command reads them.
 class KonsolenMelder final : public dateistrg::Melder {
 public:
-    explicit KonsolenMelder(std::ostream &fehler) : fehler_(fehler) {}
-    void Fehler(const std::string &t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
-    void Hinweis(const std::string &t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
+    explicit KonsolenMelder(std::ostream& fehler) : fehler_(fehler) {}
+    void Fehler(const std::string& t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
+    void Hinweis(const std::string& t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
 
 private:
-    std::ostream &fehler_;
+    std::ostream& fehler_;
 };
 
 struct Lauf {
-    Konsole &k;
-    plattform::Dateisystem &dateien;
-    plattform::Uhr &uhr;
-    int Aufruffehler(const std::string &text) {
+    Konsole& k;
+    plattform::Dateisystem& dateien;
+    plattform::Uhr& uhr;
+    int Aufruffehler(const std::string& text) {
         k.fehler << "wochora-kalender: " << text << "\nMehr mit: wochora-kalender --help\n";
         return 2;
     }
@@ -74,20 +74,20 @@ struct Aufruf {
 };
 
 // The working folder as the launchers find it.
-std::optional<std::string> Arbeitsordner(const Aufruf &a, std::string &fehler) {
+std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
     if (a.ordner) {
         if (a.ordner->empty()) fehler = "--ordner braucht einen Ordner.";
         return a.ordner->empty() ? std::nullopt : a.ordner;
     }
-    if (const char *o = std::getenv("WOCHORA_ORDNER"); o && *o) return std::string(o);
+    if (const char* o = std::getenv("WOCHORA_ORDNER"); o && *o) return std::string(o);
     // A relative XDG_DATA_HOME is to be ignored.
-    if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/Wochora";
-    if (const char *h = std::getenv("HOME"); h && *h == '/') return std::string(h) + "/.local/share/Wochora";
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/Wochora";
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return std::string(h) + "/.local/share/Wochora";
     fehler = "Der Arbeitsordner ist unbekannt: HOME ist nicht gesetzt. Bitte --ordner angeben.";
     return std::nullopt;
 }
 
-int Export(Lauf &l, const Aufruf &a, const std::string &ordner, const Zeitraum &bereich) {
+int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
     std::error_code f;
     if (!std::filesystem::is_directory(ordner, f)) return l.Aufruffehler("Den Ordner „" + ordner + "“ gibt es nicht.");
     KonsolenMelder melder(l.k.fehler);
@@ -107,7 +107,7 @@ int Export(Lauf &l, const Aufruf &a, const std::string &ordner, const Zeitraum &
         aus.close();
         if (!aus) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
     }
-    for (const auto &z : g.fehler)
+    for (const auto& z : g.fehler)
         l.k.fehler << "wochora-kalender: " << z << '\n';
     l.k.fehler << g.termine.size() << (g.termine.size() == 1 ? " Termin und " : " Termine und ") << g.geburtstage.size()
                << (g.geburtstage.size() == 1 ? " Geburtstag" : " Geburtstage") << " ausgegeben ("
@@ -115,7 +115,7 @@ int Export(Lauf &l, const Aufruf &a, const std::string &ordner, const Zeitraum &
     return g.fehler.empty() ? 0 : 1;
 }
 
-int Import(Lauf &l, const Aufruf &a, const std::string &ordner, const Zeitraum &bereich) {
+int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
     if (!a.datei) return l.Aufruffehler("import braucht eine Datei (oder - für die Standardeingabe).");
     std::string text;
     if (*a.datei == "-") {
@@ -145,9 +145,9 @@ int Import(Lauf &l, const Aufruf &a, const std::string &ordner, const Zeitraum &
     const Importbericht bericht = Ordner_Eintragen(o, gelesen.termine);
 
     const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size();
-    for (const auto &z : gelesen.uebersprungen)
+    for (const auto& z : gelesen.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
-    for (const auto &z : bericht.uebersprungen)
+    for (const auto& z : bericht.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
     l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine") << " eingetragen, " << bericht.vorhanden
             << " schon vorhanden, " << uebersprungen << " übersprungen.\n";
@@ -156,14 +156,14 @@ int Import(Lauf &l, const Aufruf &a, const std::string &ordner, const Zeitraum &
 
 } // namespace
 
-int Befehl_Ausfuehren(const std::vector<std::string> &argumente, Konsole &k, plattform::Dateisystem &dateien,
-                      plattform::Uhr &uhr) {
+int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, plattform::Dateisystem& dateien,
+                      plattform::Uhr& uhr) {
     Lauf l{k, dateien, uhr};
     Aufruf a;
     const int argc = static_cast<int>(argumente.size());
     for (int i = 0; i < argc; ++i) {
-        const std::string &arg = argumente[i];
-        auto wert = [&](std::optional<std::string> &ziel) {
+        const std::string& arg = argumente[i];
+        auto wert = [&](std::optional<std::string>& ziel) {
             if (i + 1 >= argc) return false;
             ziel = argumente[++i];
             return true;

@@ -11,14 +11,14 @@
 namespace kalender {
 
 struct Konsole {
-    std::istream &ein;
-    std::ostream &aus;
-    std::ostream &fehler;
+    std::istream& ein;
+    std::ostream& aus;
+    std::ostream& fehler;
 };
 
 // 0: everything done; 1: some events (or days) were skipped; 2: a wrong call, or a file that
 // cannot be read or is not iCalendar, and then nothing was written.
-int Befehl_Ausfuehren(const std::vector<std::string> &argumente, Konsole &k, plattform::Dateisystem &dateien,
-                      plattform::Uhr &uhr);
+int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, plattform::Dateisystem& dateien,
+                      plattform::Uhr& uhr);
 
 } // namespace kalender

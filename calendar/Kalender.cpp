@@ -26,13 +26,13 @@ using namespace std::chrono;
 // ---------------------------------------------------------------------------------------
 // Dates and ranges
 
-bool Zeitraum_Gueltig(const Zeitraum &z) {
+bool Zeitraum_Gueltig(const Zeitraum& z) {
     if (!z.von.ok() || !z.bis.ok() || z.bis < z.von) return false;
     const Datum grenze = z.von + years{100};
     return sys_days{z.bis} < sys_days{grenze.ok() ? grenze : Datum{grenze.year() / grenze.month() / last}};
 }
 
-std::optional<Datum> Datum_Im_Zeitraum(int tag, int monat, int jahr2, const Zeitraum &z) {
+std::optional<Datum> Datum_Im_Zeitraum(int tag, int monat, int jahr2, const Zeitraum& z) {
     for (int j = static_cast<int>(z.von.year()); j <= static_cast<int>(z.bis.year()); ++j) {
         if (((j % 100) + 100) % 100 != jahr2 || monat < 1 || monat > 12 || tag < 1) continue;
         const Datum d = MachDatum(j, monat, tag);
@@ -80,17 +80,17 @@ std::u32string Zeichen_Von_Utf8(std::string_view text) {
     iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return aus;
     std::string rest(text);
-    char *ein = rest.data();
+    char* ein = rest.data();
     std::size_t einLinks = rest.size();
     char puffer[1024];
     while (einLinks > 0) {
-        char *ziel = puffer;
+        char* ziel = puffer;
         std::size_t zielLinks = sizeof puffer;
         const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
         const int fehler = errno;
         const std::size_t n = static_cast<std::size_t>(ziel - puffer);
         for (std::size_t k = 0; k + 3 < n; k += 4) {
-            const auto *b = reinterpret_cast<const unsigned char *>(puffer + k);
+            const auto* b = reinterpret_cast<const unsigned char*>(puffer + k);
             aus.push_back(
                 static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24));
         }
@@ -105,7 +105,7 @@ std::u32string Zeichen_Von_Utf8(std::string_view text) {
     return aus;
 }
 
-std::string Utf8_Von_Zeichen(const std::u32string &zeichen) {
+std::string Utf8_Von_Zeichen(const std::u32string& zeichen) {
     std::string aus;
     iconv_t cd = iconv_open("UTF-8", "UTF-32LE");
     if (cd == reinterpret_cast<iconv_t>(-1)) return aus;
@@ -113,11 +113,11 @@ std::string Utf8_Von_Zeichen(const std::u32string &zeichen) {
     for (char32_t c : zeichen)
         for (int k = 0; k < 4; ++k)
             roh.push_back(static_cast<char>((c >> (8 * k)) & 0xFF));
-    char *ein = roh.data();
+    char* ein = roh.data();
     std::size_t einLinks = roh.size();
     char puffer[1024];
     while (einLinks > 0) {
-        char *ziel = puffer;
+        char* ziel = puffer;
         std::size_t zielLinks = sizeof puffer;
         const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
         const int fehler = errno;
@@ -173,7 +173,7 @@ bool Zonenname_Zulaessig(std::string_view n) {
     });
 }
 
-icaltimezone *Eingebaute_Zone(std::string_view name) {
+icaltimezone* Eingebaute_Zone(std::string_view name) {
     if (!Zonenname_Zulaessig(name)) return nullptr;
     return icaltimezone_get_builtin_timezone(std::string(name).c_str());
 }
@@ -182,7 +182,7 @@ icaltimezone *Eingebaute_Zone(std::string_view name) {
 
 std::string Lokale_Zone() {
     std::string name;
-    if (const char *tz = std::getenv("TZ")) {
+    if (const char* tz = std::getenv("TZ")) {
         name = tz;
         if (!name.empty() && name.front() == ':') name.erase(0, 1);
         const auto zi = name.find("zoneinfo/");
@@ -206,7 +206,7 @@ std::string Lokale_Zone() {
 namespace {
 
 struct IcalFrei {
-    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
 using Komponente = std::unique_ptr<icalcomponent, IcalFrei>;
 
@@ -250,14 +250,14 @@ icaltimetype Utc_Von_Lokal(Zeitpunkt lokal) {
 }
 
 // A time of the day file's day: with the zone's TZID, or in UTC when there is no zone.
-icalproperty *Zeitfeld(icalproperty *(*neu)(icaltimetype), Datum d, int stunde, int minute, const std::string &zone) {
+icalproperty* Zeitfeld(icalproperty* (*neu)(icaltimetype), Datum d, int stunde, int minute, const std::string& zone) {
     if (zone.empty()) return neu(Utc_Von_Lokal(Mitternacht(d) + hours{stunde} + minutes{minute}));
-    icalproperty *p = neu(Zeit(d, stunde, minute));
+    icalproperty* p = neu(Zeit(d, stunde, minute));
     icalproperty_add_parameter(p, icalparameter_new_tzid(zone.c_str()));
     return p;
 }
 
-std::string Eindeutig(std::map<std::string, int> &gesehen, std::string uid) {
+std::string Eindeutig(std::map<std::string, int>& gesehen, std::string uid) {
     const int n = gesehen[uid]++;
     if (n > 0) uid += "-" + std::to_string(n + 1);
     return uid + "@wochora";
@@ -265,19 +265,19 @@ std::string Eindeutig(std::map<std::string, int> &gesehen, std::string uid) {
 
 } // namespace
 
-std::string Kalender_Schreiben(const std::vector<TerminEintrag> &termine,
-                               const std::vector<GeburtstagEintrag> &geburtstage, const std::string &zone,
+std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
+                               const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt) {
     Komponente kalender(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent *k = kalender.get();
+    icalcomponent* k = kalender.get();
     icalcomponent_add_property(k, icalproperty_new_version("2.0"));
     icalcomponent_add_property(k, icalproperty_new_prodid("-//Wochora//wochora-kalender//DE"));
     icalcomponent_add_property(k, icalproperty_new_calscale("GREGORIAN"));
     if (!zone.empty()) {
-        if (icaltimezone *z = Eingebaute_Zone(zone)) {
-            icalcomponent *vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
+        if (icaltimezone* z = Eingebaute_Zone(zone)) {
+            icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
             // Other programs know the zone by its plain name, not by libical's prefixed one.
-            if (icalproperty *tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+            if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
                 icalproperty_set_tzid(tzid, zone.c_str());
             icalcomponent_add_component(k, vtz);
         }
@@ -285,15 +285,15 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag> &termine,
     const icaltimetype stempel = Utc_Von_Lokal(jetzt);
     std::map<std::string, int> gesehen;
 
-    for (const auto &e : termine) {
-        const TTermin &t = e.termin;
+    for (const auto& e : termine) {
+        const TTermin& t = e.termin;
         const std::string text = t.Beschreibung.Text();
         char schluessel[96];
         std::snprintf(schluessel, sizeof schluessel, "termin-%04d%02u%02u-%02u%02u-%02u%02u-%016llx",
                       static_cast<int>(e.tag.year()), static_cast<unsigned>(e.tag.month()),
                       static_cast<unsigned>(e.tag.day()), t.Anfang_Stunde, t.Anfang_Minute, t.Ende_Stunde,
                       t.Ende_Minute, static_cast<unsigned long long>(Pruefsumme(text)));
-        icalcomponent *ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, schluessel).c_str()));
         icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
         icalcomponent_add_property(ev,
@@ -303,8 +303,8 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag> &termine,
         icalcomponent_add_component(k, ev);
     }
 
-    for (const auto &e : geburtstage) {
-        const TGeburtstag &g = e.geburtstag;
+    for (const auto& e : geburtstage) {
+        const TGeburtstag& g = e.geburtstag;
         const std::string name = Utf8_Von_Cp1252(g.Name.Text());
         const bool jahrBekannt = g.Jahr > 0 && g.Jahr <= 9999;
         // The series begins on the birthday itself where the year is known; 2000 is a leap
@@ -315,7 +315,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag> &termine,
         char schluessel[96];
         std::snprintf(schluessel, sizeof schluessel, "geburtstag-%02d%02d-%d-%016llx", e.monat, e.tag,
                       static_cast<int>(g.Jahr), static_cast<unsigned long long>(Pruefsumme(g.Name.Text())));
-        icalcomponent *ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, schluessel).c_str()));
         icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
         icalcomponent_add_property(ev, icalproperty_new_dtstart(Tag(beginn)));
@@ -332,7 +332,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag> &termine,
         icalcomponent_add_component(k, ev);
     }
 
-    char *text = icalcomponent_as_ical_string_r(k);
+    char* text = icalcomponent_as_ical_string_r(k);
     std::string aus = text ? text : "";
     icalmemory_free_buffer(text);
     return aus;
@@ -347,35 +347,43 @@ namespace {
 // cannot keep the import busy for ever.
 constexpr int Hoechstens_Wiederholungen = 100000;
 
+struct Lokal {
+    Datum tag;
+    int stunde = 0, minute = 0;
+};
+
 // How a time of the file is meant: in UTC, in a zone, or floating (local wherever it is read).
 struct Bezug {
     bool utc = false;
-    icaltimezone *zone = nullptr;
+    icaltimezone* zone = nullptr;
     std::string unbekannt; // a TZID that no zone answers
+    // Floating, or in the zone of this machine: the wall-clock time as written is the local
+    // one, also in the hour that a change to summer time skips, as the day files mean it.
+    bool wand = false;
 };
 
-icaltimezone *Zone_Finden(icalcomponent *kalender, const char *tzid) {
+icaltimezone* Zone_Finden(icalcomponent* kalender, const char* tzid) {
     const std::string_view name(tzid);
     if (name.starts_with('/')) {
         // libical's own prefixed names, as Evolution writes them.
-        if (icaltimezone *z = icaltimezone_get_builtin_timezone_from_tzid(tzid)) return z;
+        if (icaltimezone* z = icaltimezone_get_builtin_timezone_from_tzid(tzid)) return z;
     }
-    if (icaltimezone *z = Eingebaute_Zone(name)) return z;
+    if (icaltimezone* z = Eingebaute_Zone(name)) return z;
     const std::string_view iana = Iana_Von_Windows(name);
     if (!iana.empty())
-        if (icaltimezone *z = Eingebaute_Zone(iana)) return z;
+        if (icaltimezone* z = Eingebaute_Zone(iana)) return z;
     // A zone the file describes itself.
     return icalcomponent_get_timezone(kalender, tzid);
 }
 
-Bezug Bezug_Von(icalproperty *p, const icaltimetype &t, icalcomponent *kalender) {
+Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender, const std::string& hier) {
     Bezug b;
     if (icaltime_is_utc(t)) {
         b.utc = true;
         return b;
     }
-    if (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
-        const char *tzid = icalparameter_get_tzid(par);
+    if (icalparameter* par = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+        const char* tzid = icalparameter_get_tzid(par);
         if (tzid && *tzid) {
             b.zone = Zone_Finden(kalender, tzid);
             if (b.zone == icaltimezone_get_utc_timezone()) {
@@ -383,13 +391,31 @@ Bezug Bezug_Von(icalproperty *p, const icaltimetype &t, icalcomponent *kalender)
                 b.utc = true;
             } else if (!b.zone) {
                 b.unbekannt = tzid;
+            } else if (!hier.empty()) {
+                const char* ort = icaltimezone_get_location(b.zone);
+                b.wand = ort && hier == ort;
             }
+            return b;
         }
     }
+    b.wand = true;
     return b;
 }
 
-std::time_t Sekunden(icaltimetype t, const Bezug &b) {
+// Wall-clock arithmetic: seconds of a date and time as if every day had 24 hours.
+long long Wandsekunden(const icaltimetype& t) {
+    const auto tag = sys_days{MachDatum(t.year, t.month, t.day)};
+    return (tag.time_since_epoch() + hours{t.hour} + minutes{t.minute} + seconds{t.second}).count();
+}
+
+Lokal Lokal_Von_Wand(long long s) {
+    const sys_seconds zeit{seconds{s}};
+    const auto tag = floor<days>(zeit);
+    const hh_mm_ss<seconds> hms{zeit - tag};
+    return Lokal{Datum{tag}, static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count())};
+}
+
+std::time_t Sekunden(icaltimetype t, const Bezug& b) {
     t.is_date = 0;
     if (b.utc) {
         t.zone = icaltimezone_get_utc_timezone();
@@ -411,11 +437,6 @@ std::time_t Sekunden(icaltimetype t, const Bezug &b) {
     return std::mktime(&tm);
 }
 
-struct Lokal {
-    Datum tag;
-    int stunde = 0, minute = 0;
-};
-
 std::optional<Lokal> Lokal_Von(std::time_t s) {
     std::tm tm{};
     if (!localtime_r(&s, &tm)) return std::nullopt;
@@ -424,13 +445,13 @@ std::optional<Lokal> Lokal_Von(std::time_t s) {
     return Lokal{d, tm.tm_hour, tm.tm_min};
 }
 
-std::optional<Datum> Tag_Von(const icaltimetype &t) {
+std::optional<Datum> Tag_Von(const icaltimetype& t) {
     if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1) return std::nullopt;
     const Datum d = MachDatum(t.year, t.month, t.day);
     return d.ok() ? std::optional<Datum>(d) : std::nullopt;
 }
 
-bool Zeit_Brauchbar(const icaltimetype &t) {
+bool Zeit_Brauchbar(const icaltimetype& t) {
     return !icaltime_is_null_time(t) && t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
            t.day <= 31 && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
            t.second <= 60;
@@ -442,8 +463,8 @@ std::string Uhrzeit_Text(int stunde, int minute) {
     return s;
 }
 
-std::string Zeile_Fuer(const std::string &beschreibung, std::optional<Datum> tag, std::optional<Lokal> zeit,
-                       const std::string &grund) {
+std::string Zeile_Fuer(const std::string& beschreibung, std::optional<Datum> tag, std::optional<Lokal> zeit,
+                       const std::string& grund) {
     std::string z = "„" + Utf8_Von_Cp1252(beschreibung) + "“";
     if (zeit)
         z += " am " + Datum_Text(zeit->tag) + " um " + Uhrzeit_Text(zeit->stunde, zeit->minute);
@@ -453,59 +474,60 @@ std::string Zeile_Fuer(const std::string &beschreibung, std::optional<Datum> tag
 }
 
 struct Ereignis {
-    icalcomponent *ev;
-    icalcomponent *kalender;
+    icalcomponent* ev;
+    icalcomponent* kalender;
 };
 
 class Importleser {
 public:
-    Importleser(const Zeitraum &bereich, Gelesen &aus) : bereich_(bereich), aus_(aus) {
+    Importleser(const Zeitraum& bereich, Gelesen& aus) : bereich_(bereich), aus_(aus) {
         // Instances are looked for a day beyond the range on both sides: the zone may move
         // them across midnight.
         von_ = Sekunden(Zeit(PlusTage(bereich.von, -2), 0, 0), Bezug{});
         bis_ = Sekunden(Zeit(PlusTage(bereich.bis, 2), 0, 0), Bezug{});
     }
 
-    void Verschobene_Merken(const Ereignis &e) {
-        icalproperty *rid = icalcomponent_get_first_property(e.ev, ICAL_RECURRENCEID_PROPERTY);
-        icalproperty *uid = icalcomponent_get_first_property(e.ev, ICAL_UID_PROPERTY);
+    void Verschobene_Merken(const Ereignis& e) {
+        icalproperty* rid = icalcomponent_get_first_property(e.ev, ICAL_RECURRENCEID_PROPERTY);
+        icalproperty* uid = icalcomponent_get_first_property(e.ev, ICAL_UID_PROPERTY);
         if (!rid || !uid || !icalproperty_get_uid(uid)) return;
         const icaltimetype t = icalproperty_get_recurrenceid(rid);
         if (!Zeit_Brauchbar(t)) return;
-        const Bezug b = Bezug_Von(rid, t, e.kalender);
+        const Bezug b = Bezug_Von(rid, t, e.kalender, hier_);
         verschoben_[icalproperty_get_uid(uid)].insert(Sekunden(t, b));
     }
 
-    void Lesen(const Ereignis &e);
+    void Lesen(const Ereignis& e);
 
 private:
-    void Ueberspringen(const std::string &beschreibung, std::optional<Datum> tag, const std::string &grund) {
+    void Ueberspringen(const std::string& beschreibung, std::optional<Datum> tag, const std::string& grund) {
         aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, tag, std::nullopt, grund));
     }
 
     Zeitraum bereich_;
-    Gelesen &aus_;
+    Gelesen& aus_;
     std::time_t von_, bis_;
     std::map<std::string, std::set<std::time_t>> verschoben_;
+    std::string hier_ = Lokale_Zone();
 };
 
-void Importleser::Lesen(const Ereignis &e) {
-    icalcomponent *ev = e.ev;
-    icalproperty *summary = icalcomponent_get_first_property(ev, ICAL_SUMMARY_PROPERTY);
-    const char *titelRoh = summary ? icalproperty_get_summary(summary) : nullptr;
+void Importleser::Lesen(const Ereignis& e) {
+    icalcomponent* ev = e.ev;
+    icalproperty* summary = icalcomponent_get_first_property(ev, ICAL_SUMMARY_PROPERTY);
+    const char* titelRoh = summary ? icalproperty_get_summary(summary) : nullptr;
     std::string beschreibung = Cp1252_Von_Utf8(titelRoh ? titelRoh : "");
     // A day file's appointment always has a description.
     if (beschreibung.find_first_not_of(' ') == std::string::npos) beschreibung = "(ohne Titel)";
     const std::string titel = titelRoh ? titelRoh : "";
 
-    icalproperty *startFeld = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
+    icalproperty* startFeld = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
     const icaltimetype start = startFeld ? icalproperty_get_dtstart(startFeld) : icaltime_null_time();
     if (!startFeld || !Zeit_Brauchbar(start)) {
         Ueberspringen(beschreibung, std::nullopt, "ohne gültigen Beginn");
         return;
     }
     const std::optional<Datum> starttag = Tag_Von(start);
-    if (icalproperty *status = icalcomponent_get_first_property(ev, ICAL_STATUS_PROPERTY);
+    if (icalproperty* status = icalcomponent_get_first_property(ev, ICAL_STATUS_PROPERTY);
         status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED) {
         Ueberspringen(beschreibung, starttag, "abgesagt");
         return;
@@ -514,7 +536,7 @@ void Importleser::Lesen(const Ereignis &e) {
         Ueberspringen(beschreibung, starttag, "ganztägig; eine Tagesdatei hält nur Termine mit Uhrzeit");
         return;
     }
-    const Bezug bezug = Bezug_Von(startFeld, start, e.kalender);
+    const Bezug bezug = Bezug_Von(startFeld, start, e.kalender, hier_);
     if (!bezug.unbekannt.empty()) {
         Ueberspringen(beschreibung, starttag, "unbekannte Zeitzone „" + bezug.unbekannt + "“");
         return;
@@ -523,16 +545,17 @@ void Importleser::Lesen(const Ereignis &e) {
 
     // The length, from DTEND in its own zone or from DURATION; neither means no length.
     long long dauer = 0;
-    if (icalproperty *endFeld = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
+    if (icalproperty* endFeld = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
         const icaltimetype ende = icalproperty_get_dtend(endFeld);
         if (!Zeit_Brauchbar(ende)) {
             Ueberspringen(beschreibung, starttag, "ohne gültiges Ende");
             return;
         }
-        Bezug endBezug = Bezug_Von(endFeld, ende, e.kalender);
+        Bezug endBezug = Bezug_Von(endFeld, ende, e.kalender, hier_);
         if (!endBezug.unbekannt.empty()) endBezug = bezug;
-        dauer = static_cast<long long>(Sekunden(ende, endBezug)) - s0;
-    } else if (icalproperty *dauerFeld = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
+        dauer = bezug.wand && endBezug.wand ? Wandsekunden(ende) - Wandsekunden(start)
+                                            : static_cast<long long>(Sekunden(ende, endBezug)) - s0;
+    } else if (icalproperty* dauerFeld = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
         dauer = icaldurationtype_as_int(icalproperty_get_duration(dauerFeld));
     }
     if (dauer < 60) {
@@ -549,13 +572,14 @@ void Importleser::Lesen(const Ereignis &e) {
     struct Beginn {
         std::time_t s;
         icaltimetype felder;
+        bool wand;
     };
-    std::vector<Beginn> beginne{{s0, start}};
+    std::vector<Beginn> beginne{{s0, start, bezug.wand}};
     const bool verschiebung = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY) != nullptr;
     if (!verschiebung) {
-        for (icalproperty *p = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY); p;
+        for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(ev, ICAL_RRULE_PROPERTY)) {
-            icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+            icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
             if (!it) {
                 Ueberspringen(beschreibung, starttag, "Wiederholungsregel nicht lesbar");
                 return;
@@ -565,23 +589,23 @@ void Importleser::Lesen(const Ereignis &e) {
                 if (icaltime_is_null_time(t) || !Zeit_Brauchbar(t)) break;
                 const std::time_t s = Sekunden(t, bezug);
                 if (s > bis_) break;
-                if (s >= von_) beginne.push_back({s, t});
+                if (s >= von_) beginne.push_back({s, t, bezug.wand});
             }
             icalrecur_iterator_free(it);
         }
-        for (icalproperty *p = icalcomponent_get_first_property(ev, ICAL_RDATE_PROPERTY); p;
+        for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(ev, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype dp = icalproperty_get_rdate(p);
             const icaltimetype t = icaltime_is_null_time(dp.time) ? dp.period.start : dp.time;
             if (!Zeit_Brauchbar(t) || t.is_date) continue;
-            Bezug b = Bezug_Von(p, t, e.kalender);
+            Bezug b = Bezug_Von(p, t, e.kalender, hier_);
             if (!b.unbekannt.empty()) b = bezug;
-            beginne.push_back({Sekunden(t, b), t});
+            beginne.push_back({Sekunden(t, b), t, b.wand});
         }
     }
     std::set<std::time_t> aus;
     std::set<std::tuple<int, int, int>> ausTage;
-    for (icalproperty *p = icalcomponent_get_first_property(ev, ICAL_EXDATE_PROPERTY); p;
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(ev, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype t = icalproperty_get_exdate(p);
         if (icaltime_is_null_time(t)) continue;
@@ -590,26 +614,32 @@ void Importleser::Lesen(const Ereignis &e) {
             continue;
         }
         if (!Zeit_Brauchbar(t)) continue;
-        Bezug b = Bezug_Von(p, t, e.kalender);
+        Bezug b = Bezug_Von(p, t, e.kalender, hier_);
         if (!b.unbekannt.empty()) b = bezug;
         aus.insert(Sekunden(t, b));
     }
     if (!verschiebung)
-        if (icalproperty *uid = icalcomponent_get_first_property(ev, ICAL_UID_PROPERTY);
+        if (icalproperty* uid = icalcomponent_get_first_property(ev, ICAL_UID_PROPERTY);
             uid && icalproperty_get_uid(uid))
             if (auto v = verschoben_.find(icalproperty_get_uid(uid)); v != verschoben_.end())
                 aus.insert(v->second.begin(), v->second.end());
 
-    std::sort(beginne.begin(), beginne.end(), [](const Beginn &a, const Beginn &b) { return a.s < b.s; });
+    std::sort(beginne.begin(), beginne.end(), [](const Beginn& a, const Beginn& b) { return a.s < b.s; });
     beginne.erase(
-        std::unique(beginne.begin(), beginne.end(), [](const Beginn &a, const Beginn &b) { return a.s == b.s; }),
+        std::unique(beginne.begin(), beginne.end(), [](const Beginn& a, const Beginn& b) { return a.s == b.s; }),
         beginne.end());
 
     bool imZeitraum = false;
-    for (const Beginn &b : beginne) {
+    for (const Beginn& b : beginne) {
         if (aus.count(b.s) || ausTage.count({b.felder.year, b.felder.month, b.felder.day})) continue;
-        const auto anfang = Lokal_Von(b.s);
-        const auto ende = Lokal_Von(static_cast<std::time_t>(b.s + dauer));
+        std::optional<Lokal> anfang, ende;
+        if (!b.wand) {
+            anfang = Lokal_Von(b.s);
+            ende = Lokal_Von(static_cast<std::time_t>(b.s + dauer));
+        } else if (Tag_Von(b.felder)) {
+            anfang = Lokal_Von_Wand(Wandsekunden(b.felder));
+            ende = Lokal_Von_Wand(Wandsekunden(b.felder) + dauer);
+        }
         if (!anfang || !ende || anfang->tag < bereich_.von || bereich_.bis < anfang->tag) continue;
         imZeitraum = true;
         std::string grund;
@@ -640,17 +670,17 @@ void Importleser::Lesen(const Ereignis &e) {
 
 } // namespace
 
-Gelesen Kalender_Lesen(std::string_view text, const Zeitraum &bereich) {
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
     Gelesen aus;
     // libical's parser wants a C string; a NUL byte in the middle ends the text there.
     const std::string kopie(text);
     Komponente wurzel(icalparser_parse_string(kopie.c_str()));
     if (!wurzel) return aus;
-    std::vector<icalcomponent *> kalender;
+    std::vector<icalcomponent*> kalender;
     if (icalcomponent_isa(wurzel.get()) == ICAL_VCALENDAR_COMPONENT) {
         kalender.push_back(wurzel.get());
     } else if (icalcomponent_isa(wurzel.get()) == ICAL_XROOT_COMPONENT) {
-        for (icalcomponent *c = icalcomponent_get_first_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT); c;
+        for (icalcomponent* c = icalcomponent_get_first_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT); c;
              c = icalcomponent_get_next_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT))
             kalender.push_back(c);
     }
@@ -658,22 +688,22 @@ Gelesen Kalender_Lesen(std::string_view text, const Zeitraum &bereich) {
     aus.ok = true;
 
     std::vector<Ereignis> ereignisse;
-    for (icalcomponent *k : kalender)
-        for (icalcomponent *ev = icalcomponent_get_first_component(k, ICAL_VEVENT_COMPONENT); ev;
+    for (icalcomponent* k : kalender)
+        for (icalcomponent* ev = icalcomponent_get_first_component(k, ICAL_VEVENT_COMPONENT); ev;
              ev = icalcomponent_get_next_component(k, ICAL_VEVENT_COMPONENT))
             ereignisse.push_back({ev, k});
     Importleser leser(bereich, aus);
-    for (const auto &e : ereignisse)
+    for (const auto& e : ereignisse)
         leser.Verschobene_Merken(e);
-    for (const auto &e : ereignisse)
+    for (const auto& e : ereignisse)
         leser.Lesen(e);
     return aus;
 }
 
-Eintragung Termin_Hinzufuegen(TTerminTag &tag, const Vorhaben &v, std::string &grund) {
+Eintragung Termin_Hinzufuegen(TTerminTag& tag, const Vorhaben& v, std::string& grund) {
     const int n = TerminTag_Anzahl(tag);
     for (int k = 0; k < n; ++k) {
-        const TTermin &t = tag.Termine[k];
+        const TTermin& t = tag.Termine[k];
         if (t.Anfang_Stunde == v.Anfang_Stunde && t.Anfang_Minute == v.Anfang_Minute &&
             t.Ende_Stunde == v.Ende_Stunde && t.Ende_Minute == v.Ende_Minute && t.Beschreibung.Text() == v.Beschreibung)
             return Eintragung::Vorhanden;
@@ -694,7 +724,7 @@ Eintragung Termin_Hinzufuegen(TTerminTag &tag, const Vorhaben &v, std::string &g
     return Eintragung::Neu;
 }
 
-std::string Zeile(const Vorhaben &v, const std::string &grund) {
+std::string Zeile(const Vorhaben& v, const std::string& grund) {
     return Zeile_Fuer(v.Beschreibung, std::nullopt, Lokal{v.tag, v.Anfang_Stunde, v.Anfang_Minute}, grund);
 }
 

@@ -20,9 +20,9 @@ struct Zeitraum {
     Datum von, bis;
 };
 // A day file's name repeats every century, so a range may cover less than 100 years.
-bool Zeitraum_Gueltig(const Zeitraum &z);
+bool Zeitraum_Gueltig(const Zeitraum& z);
 // The one date of the range that a two-digit year names, if any.
-std::optional<Datum> Datum_Im_Zeitraum(int tag, int monat, int jahrZweistellig, const Zeitraum &z);
+std::optional<Datum> Datum_Im_Zeitraum(int tag, int monat, int jahrZweistellig, const Zeitraum& z);
 // "TT.MM.JJJJ"
 std::string Datum_Text(Datum d);
 std::optional<Datum> Datum_Lesen(std::string_view text);
@@ -48,8 +48,8 @@ std::string Lokale_Zone();
 
 // One iCalendar file: a VEVENT per appointment in the zone given (its VTIMEZONE included),
 // a yearly all-day VEVENT per birthday. jetzt, local time, becomes every DTSTAMP.
-std::string Kalender_Schreiben(const std::vector<TerminEintrag> &termine,
-                               const std::vector<GeburtstagEintrag> &geburtstage, const std::string &zone,
+std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
+                               const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt);
 
 // One appointment that an event (or one of its repetitions) gives, in local time.
@@ -68,14 +68,14 @@ struct Gelesen {
 
 // Reads every VEVENT of the text (several VCALENDARs one after the other too) and expands
 // its repetitions within the range; times end up in the process's local time.
-Gelesen Kalender_Lesen(std::string_view text, const Zeitraum &bereich);
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich);
 
 enum class Eintragung { Neu, Vorhanden, Abgelehnt };
 // Puts v into its day as the editor would: already there (same times and text) counts as
 // done, otherwise the 20-appointment limit and the editor's checks decide. grund: why not.
-Eintragung Termin_Hinzufuegen(dateistrg::TTerminTag &tag, const Vorhaben &v, std::string &grund);
+Eintragung Termin_Hinzufuegen(dateistrg::TTerminTag& tag, const Vorhaben& v, std::string& grund);
 
 // "„Titel“ am TT.MM.JJJJ um hh:mm Uhr: grund"
-std::string Zeile(const Vorhaben &v, const std::string &grund);
+std::string Zeile(const Vorhaben& v, const std::string& grund);
 
 } // namespace kalender

@@ -7,21 +7,21 @@
 namespace kalender {
 using namespace dateistrg;
 
-std::string Ordner::Datei(const std::string &name) const {
+std::string Ordner::Datei(const std::string& name) const {
     if (pfad.empty()) return name;
     return pfad.back() == '/' ? pfad + name : pfad + "/" + name;
 }
 
 namespace {
 
-bool Ziffern(const std::string &s, std::size_t pos) {
+bool Ziffern(const std::string& s, std::size_t pos) {
     return s[pos] >= '0' && s[pos] <= '9' && s[pos + 1] >= '0' && s[pos + 1] <= '9';
 }
-int Zahl(const std::string &s, std::size_t pos) { return (s[pos] - '0') * 10 + (s[pos + 1] - '0'); }
+int Zahl(const std::string& s, std::size_t pos) { return (s[pos] - '0') * 10 + (s[pos + 1] - '0'); }
 
 } // namespace
 
-Gesammelt Ordner_Sammeln(Ordner &o, const Zeitraum &bereich) {
+Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
     Gesammelt g;
     std::vector<std::string> namen;
     std::error_code f;
@@ -30,7 +30,7 @@ Gesammelt Ordner_Sammeln(Ordner &o, const Zeitraum &bereich) {
         namen.push_back(it->path().filename().string());
     std::sort(namen.begin(), namen.end());
 
-    for (const std::string &n : namen) {
+    for (const std::string& n : namen) {
         // "dd. mm. yy.dat": an appointment day, its year read into the range.
         if (n.size() == 14 && Ziffern(n, 0) && n.compare(2, 2, ". ") == 0 && Ziffern(n, 4) &&
             n.compare(6, 2, ". ") == 0 && Ziffern(n, 8) && n.compare(10, 4, ".dat") == 0) {
@@ -62,16 +62,16 @@ Gesammelt Ordner_Sammeln(Ordner &o, const Zeitraum &bereich) {
         }
     }
     std::stable_sort(g.termine.begin(), g.termine.end(),
-                     [](const TerminEintrag &a, const TerminEintrag &b) { return a.tag < b.tag; });
+                     [](const TerminEintrag& a, const TerminEintrag& b) { return a.tag < b.tag; });
     std::stable_sort(g.geburtstage.begin(), g.geburtstage.end(),
-                     [](const GeburtstagEintrag &a, const GeburtstagEintrag &b) {
+                     [](const GeburtstagEintrag& a, const GeburtstagEintrag& b) {
                          return std::pair(a.monat, a.tag) < std::pair(b.monat, b.tag);
                      });
     return g;
 }
 
-Tagesausgang TerminTag_Aendern(TerminSpeicher &speicher, const std::string &name,
-                               const std::function<bool(TTerminTag &)> &aendern) {
+Tagesausgang TerminTag_Aendern(TerminSpeicher& speicher, const std::string& name,
+                               const std::function<bool(TTerminTag&)>& aendern) {
     TTerminTag tag;
     TerminTag_Leeren(tag);
     if (speicher.DateiVorhanden(name)) {
@@ -84,23 +84,23 @@ Tagesausgang TerminTag_Aendern(TerminSpeicher &speicher, const std::string &name
     return speicher.DateiFehler() != 0 ? Tagesausgang::NichtGespeichert : Tagesausgang::Gespeichert;
 }
 
-Importbericht Ordner_Eintragen(Ordner &o, const std::vector<Vorhaben> &termine) {
+Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine) {
     Importbericht bericht;
-    std::map<Datum, std::vector<const Vorhaben *>> nachTag;
-    for (const auto &v : termine)
+    std::map<Datum, std::vector<const Vorhaben*>> nachTag;
+    for (const auto& v : termine)
         nachTag[v.tag].push_back(&v);
 
-    for (const auto &[tag, liste] : nachTag) {
+    for (const auto& [tag, liste] : nachTag) {
         struct Ergebnis {
-            const Vorhaben *v;
+            const Vorhaben* v;
             Eintragung e;
             std::string grund;
         };
         std::vector<Ergebnis> ergebnisse;
-        const auto ausgang = TerminTag_Aendern(o.termine, o.Datei(TerminDateiName(tag)), [&](TTerminTag &t) {
+        const auto ausgang = TerminTag_Aendern(o.termine, o.Datei(TerminDateiName(tag)), [&](TTerminTag& t) {
             ergebnisse.clear();
             bool geaendert = false;
-            for (const Vorhaben *v : liste) {
+            for (const Vorhaben* v : liste) {
                 std::string grund;
                 const Eintragung e = Termin_Hinzufuegen(t, *v, grund);
                 geaendert = geaendert || e == Eintragung::Neu;
@@ -109,11 +109,11 @@ Importbericht Ordner_Eintragen(Ordner &o, const std::vector<Vorhaben> &termine) 
             return geaendert;
         });
         if (ausgang == Tagesausgang::NichtLesbar) {
-            for (const Vorhaben *v : liste)
+            for (const Vorhaben* v : liste)
                 bericht.uebersprungen.push_back(Zeile(*v, "die Tagesdatei ist nicht lesbar"));
             continue;
         }
-        for (const auto &r : ergebnisse) {
+        for (const auto& r : ergebnisse) {
             if (r.e == Eintragung::Abgelehnt)
                 bericht.uebersprungen.push_back(Zeile(*r.v, r.grund));
             else if (r.e == Eintragung::Vorhanden)

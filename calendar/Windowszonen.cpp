@@ -151,7 +151,7 @@ const Zonenpaar Windowszonen[] = {
 const std::size_t Windowszonen_Anzahl = std::size(Windowszonen);
 
 std::string_view Iana_Von_Windows(std::string_view name) {
-    for (const auto &p : Windowszonen)
+    for (const auto& p : Windowszonen)
         if (p.windows == name) return p.iana;
     return {};
 }

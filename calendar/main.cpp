@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     kalender::Konsole k{std::cin, std::cout, std::cerr};
     const std::vector<std::string> argumente(argv + 1, argv + argc);

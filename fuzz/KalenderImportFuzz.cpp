@@ -10,15 +10,15 @@
 using namespace kalender;
 using dateistrg::MachDatum;
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
     const Zeitraum bereich{MachDatum(2026, 1, 1), MachDatum(2026, 12, 31)};
-    const std::string_view text(reinterpret_cast<const char *>(daten), groesse);
+    const std::string_view text(reinterpret_cast<const char*>(daten), groesse);
     const Gelesen g = Kalender_Lesen(text, bereich);
     if (!g.ok) {
         FUZZ_PRUEFEN(g.termine.empty() && g.uebersprungen.empty());
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     dateistrg::TTerminTag tag;
     dateistrg::TerminTag_Leeren(tag);
     std::vector<TerminEintrag> zurueck;
-    for (const Vorhaben &v : g.termine) {
+    for (const Vorhaben& v : g.termine) {
         FUZZ_PRUEFEN(bereich.von <= v.tag && v.tag <= bereich.bis);
         FUZZ_PRUEFEN(v.Anfang_Stunde <= 23 && v.Ende_Stunde <= 23 && v.Anfang_Minute <= 59 && v.Ende_Minute <= 59);
         FUZZ_PRUEFEN(dateistrg::Zeit_Minuten(v.Ende_Stunde, v.Ende_Minute) >
@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     const int n = dateistrg::TerminTag_Anzahl(tag);
     FUZZ_PRUEFEN(n <= 20);
     for (int k = 0; k < n; ++k) {
-        const auto &a = tag.Termine[k];
+        const auto& a = tag.Termine[k];
         const int s = dateistrg::Zeit_Minuten(a.Anfang_Stunde, a.Anfang_Minute);
         const int e = dateistrg::Zeit_Minuten(a.Ende_Stunde, a.Ende_Minute);
         FUZZ_PRUEFEN(e > s);
         if (k + 1 < n) {
-            const auto &b = tag.Termine[k + 1];
+            const auto& b = tag.Termine[k + 1];
             // Sorted, and no two share a minute.
             FUZZ_PRUEFEN(dateistrg::Zeit_Minuten(b.Anfang_Stunde, b.Anfang_Minute) >= e);
         }
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     const Gelesen wieder = Kalender_Lesen(aus, bereich);
     FUZZ_PRUEFEN(wieder.ok && wieder.uebersprungen.empty() && wieder.termine.size() == zurueck.size());
     for (std::size_t i = 0; i < zurueck.size(); ++i) {
-        const auto &a = zurueck[i];
-        const auto &b = wieder.termine[i];
+        const auto& a = zurueck[i];
+        const auto& b = wieder.termine[i];
         FUZZ_PRUEFEN(a.tag == b.tag && a.termin.Beschreibung.Text() == b.Beschreibung);
         FUZZ_PRUEFEN(a.termin.Anfang_Stunde == b.Anfang_Stunde && a.termin.Anfang_Minute == b.Anfang_Minute &&
                      a.termin.Ende_Stunde == b.Ende_Stunde && a.termin.Ende_Minute == b.Ende_Minute);

@@ -6,7 +6,7 @@ namespace {
 int Byte(QChar c) { return Cp1252_Byte(c.unicode()); }
 } // namespace
 
-QString AusCp1252(const std::string &bytes) {
+QString AusCp1252(const std::string& bytes) {
     QString s;
     s.reserve(static_cast<qsizetype>(bytes.size()));
     for (unsigned char b : bytes)
@@ -14,7 +14,7 @@ QString AusCp1252(const std::string &bytes) {
     return s;
 }
 
-std::string NachCp1252(const QString &text) {
+std::string NachCp1252(const QString& text) {
     std::string s;
     s.reserve(static_cast<std::size_t>(text.size()));
     for (QChar c : text) {
@@ -30,7 +30,7 @@ bool IstSpeicherbar(QChar c) {
     return b >= 0x20 && b != 0x7F && !(c.unicode() >= 0x80 && c.unicode() < 0xA0);
 }
 
-QString Speicherbar_Machen(const QString &text, int *pos) {
+QString Speicherbar_Machen(const QString& text, int* pos) {
     auto istUmbruch = [](QChar c) {
         return c == '\t' || c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
     };
@@ -53,7 +53,7 @@ QString Speicherbar_Machen(const QString &text, int *pos) {
     return s;
 }
 
-QValidator::State Cp1252Validator::validate(QString &eingabe, int &pos) const {
+QValidator::State Cp1252Validator::validate(QString& eingabe, int& pos) const {
     eingabe = Speicherbar_Machen(eingabe, &pos);
     return Acceptable;
 }

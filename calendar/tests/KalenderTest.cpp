@@ -17,20 +17,20 @@ protected:
     void SetUp() override { testhilfe::Zeitzone("Europe/Berlin"); }
 };
 
-std::string Zeilen(const Gelesen &g) {
+std::string Zeilen(const Gelesen& g) {
     std::string s;
-    for (const auto &v : g.termine) {
+    for (const auto& v : g.termine) {
         char z[64];
         std::snprintf(z, sizeof z, "%s %02u:%02u-%02u:%02u ", Datum_Text(v.tag).c_str(), v.Anfang_Stunde,
                       v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute);
         s += z + Utf8_Von_Cp1252(v.Beschreibung) + "\n";
     }
-    for (const auto &u : g.uebersprungen)
+    for (const auto& u : g.uebersprungen)
         s += "Übersprungen: " + u + "\n";
     return s;
 }
 
-std::string Ereignisse(const std::string &vevents) {
+std::string Ereignisse(const std::string& vevents) {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n" + vevents + "END:VCALENDAR\r\n";
 }
 
@@ -54,7 +54,7 @@ TEST_F(Kalender, ZweistelligeJahreFallenInDenZeitraum) {
 
     EXPECT_EQ(Datum_Lesen("5.3.2026"), MachDatum(2026, 3, 5));
     EXPECT_EQ(Datum_Lesen("29.02.2028"), MachDatum(2028, 2, 29));
-    for (const char *falsch : {"29.02.2026", "1.1.26", "01.13.2026", "", "01.01.2026x", "1..2026", "00.01.2026"})
+    for (const char* falsch : {"29.02.2026", "1.1.26", "01.13.2026", "", "01.01.2026x", "1..2026", "00.01.2026"})
         EXPECT_EQ(Datum_Lesen(falsch), std::nullopt) << falsch;
 }
 
@@ -88,7 +88,7 @@ TEST_F(Kalender, JedeWindowszoneIstLibicalBekannt) {
 }
 
 TEST_F(Kalender, KeinICalendar) {
-    for (const char *text :
+    for (const char* text :
          {"", "Hallo Welt", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEND:VCARD\r\n", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"})
         EXPECT_FALSE(Kalender_Lesen(text, Jahr2026).ok) << text;
     // An empty calendar is one, with nothing in it.
@@ -99,7 +99,7 @@ TEST_F(Kalender, KeinICalendar) {
 
 TEST_F(Kalender, WiederholungenNurImZeitraum) {
     struct Fall {
-        const char *name;
+        const char* name;
         std::string vevents;
         Zeitraum bereich;
         std::string erwartet;
@@ -134,14 +134,14 @@ TEST_F(Kalender, WiederholungenNurImZeitraum) {
          "END:VEVENT\r\n",
          Jahr2026, "05.01.2026 15:00-16:00 NY\n"},
     };
-    for (const auto &f : faelle)
+    for (const auto& f : faelle)
         EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
 }
 
 TEST_F(Kalender, EintragenWieDerEditor) {
     dateistrg::TTerminTag tag;
     dateistrg::TerminTag_Leeren(tag);
-    auto v = [](int as, int es, const char *text) {
+    auto v = [](int as, int es, const char* text) {
         Vorhaben x;
         x.tag = MachDatum(2026, 5, 4);
         x.Anfang_Stunde = static_cast<std::uint8_t>(as);

@@ -33,7 +33,7 @@ class Kalenderordner : public ::testing::Test {
 protected:
     void SetUp() override { testhilfe::Zeitzone("Europe/Berlin"); }
 
-    Ergebnis Aufrufen(std::vector<std::string> argumente, const std::string &eingabe = "") {
+    Ergebnis Aufrufen(std::vector<std::string> argumente, const std::string& eingabe = "") {
         std::istringstream ein(eingabe);
         std::ostringstream aus, fehler;
         Konsole k{ein, aus, fehler};
@@ -42,17 +42,17 @@ protected:
     }
 
     // Every appointment of the folder's day files, one line each, as the store reads them.
-    std::vector<std::string> Tage(const std::string &ordner) {
+    std::vector<std::string> Tage(const std::string& ordner) {
         std::vector<std::string> namen, zeilen;
-        for (const auto &e : fs::directory_iterator(ordner))
+        for (const auto& e : fs::directory_iterator(ordner))
             namen.push_back(e.path().filename().string());
         std::sort(namen.begin(), namen.end());
-        for (const auto &n : namen) {
+        for (const auto& n : namen) {
             if (n.size() != 14) continue;
             dateistrg::TTerminTag tag;
             speicher.TerminTag_Lesen(tag, ordner + "/" + n);
             EXPECT_EQ(speicher.DateiFehler(), 0) << n;
-            for (const auto &z : dateistrg::TerminZeilen(tag))
+            for (const auto& z : dateistrg::TerminZeilen(tag))
                 zeilen.push_back(n.substr(0, 10) + " " + z.Anfang.substr(0, 5) + "-" + z.Ende.substr(0, 5) + " " +
                                  Utf8_Von_Cp1252(z.Termin));
         }
@@ -67,9 +67,9 @@ protected:
     dateistrg::GeburtstagSpeicher geburtstage{umgebung};
 };
 
-std::string Fixture(const std::string &name) { return std::string(KALENDER_FIXTURES) + "/" + name; }
+std::string Fixture(const std::string& name) { return std::string(KALENDER_FIXTURES) + "/" + name; }
 
-std::string Text(const std::string &datei) {
+std::string Text(const std::string& datei) {
     std::ifstream ein(datei, std::ios::binary);
     std::ostringstream s;
     s << ein.rdbuf();
@@ -77,10 +77,10 @@ std::string Text(const std::string &datei) {
 }
 
 // The independent parser's view of a file: one line per VEVENT, or nothing when it is missing.
-std::optional<std::vector<std::string>> Python_Liest(const std::string &datei, std::string &meldung) {
+std::optional<std::vector<std::string>> Python_Liest(const std::string& datei, std::string& meldung) {
     if (std::system("/usr/bin/python3 -c 'import icalendar' 2>/dev/null") != 0) return std::nullopt;
     const std::string befehl = std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' '" + datei + "' 2>&1";
-    FILE *p = popen(befehl.c_str(), "r");
+    FILE* p = popen(befehl.c_str(), "r");
     std::vector<std::string> zeilen;
     char puffer[4096];
     std::string zeile;
@@ -95,7 +95,7 @@ std::optional<std::vector<std::string>> Python_Liest(const std::string &datei, s
     const int rc = p ? pclose(p) : -1;
     if (rc != 0) {
         meldung = "icalendar meldet:";
-        for (const auto &z : zeilen)
+        for (const auto& z : zeilen)
             meldung += "\n" + z;
         zeilen.push_back("Rückgabe " + std::to_string(rc));
     }
@@ -110,7 +110,7 @@ std::optional<std::vector<std::string>> Python_Liest(const std::string &datei, s
                         "die Ausgabe nicht (apt-get install python3-icalendar)";
 
 struct Fall {
-    const char *datei;
+    const char* datei;
     int code;
     std::vector<std::string> tage;
     std::string bericht;
@@ -181,7 +181,7 @@ const Fall Faelle[] = {
 } // namespace
 
 TEST_F(Kalenderordner, FixturesAndererProgramme) {
-    for (const Fall &f : Faelle) {
+    for (const Fall& f : Faelle) {
         SCOPED_TRACE(f.datei);
         const std::string ordner = temp.pfad() + "/" + f.datei + ".ordner";
         fs::create_directory(ordner);
@@ -198,7 +198,7 @@ TEST_F(Kalenderordner, FixturesAndererProgramme) {
 
         // The same file once more changes nothing, not even a stamp.
         std::map<std::string, fs::file_time_type> zeiten;
-        for (const auto &e : fs::directory_iterator(ordner))
+        for (const auto& e : fs::directory_iterator(ordner))
             zeiten[e.path().string()] = e.last_write_time();
         uhr.vorstellen(std::chrono::minutes(5));
         const auto nochmal =
@@ -207,7 +207,7 @@ TEST_F(Kalenderordner, FixturesAndererProgramme) {
         EXPECT_NE(nochmal.aus.find("0 Termine eingetragen, " + std::to_string(f.tage.size()) + " schon vorhanden"),
                   std::string::npos)
             << nochmal.aus;
-        for (const auto &e : fs::directory_iterator(ordner))
+        for (const auto& e : fs::directory_iterator(ordner))
             EXPECT_EQ(zeiten[e.path().string()], e.last_write_time()) << e.path();
         EXPECT_EQ(Tage(ordner), f.tage);
     }
@@ -226,7 +226,7 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     // Twenty on a winter day, with umlauts and the euro sign.
     TTerminTag winter = leer();
     for (int k = 0; k < 20; ++k) {
-        auto &t = winter.Termine[k];
+        auto& t = winter.Termine[k];
         t.Beschreibung.Setzen("Termin " + std::to_string(k) +
                               " \xe4\xf6\xfc\xdf \x80 \x84"
                               "gut\x93");
@@ -258,7 +258,19 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     herbst.Termine[0].Ende_Stunde = 0;
     herbst.Termine[0].Ende_Minute = 1;
     tage["26. 10. 26.dat"] = herbst;
-    for (const auto &[name, tag] : tage) {
+    // The hour that the change to summer time skips, and the one the change back repeats: the
+    // day file means wall-clock time, and so does the way back.
+    TTerminTag umstellung = leer();
+    umstellung.Termine[0].Beschreibung.Setzen("Nachtzug");
+    umstellung.Termine[0].Anfang_Stunde = 2;
+    umstellung.Termine[0].Anfang_Minute = 0;
+    umstellung.Termine[0].Ende_Stunde = 2;
+    umstellung.Termine[0].Ende_Minute = 50;
+    tage["29. 03. 26.dat"] = umstellung;
+    umstellung.Termine[0].Anfang_Minute = 30;
+    umstellung.Termine[0].Ende_Minute = 40;
+    tage["25. 10. 26.dat"] = umstellung;
+    for (const auto& [name, tag] : tage) {
         speicher.TerminTag_Schreiben(tag, quelle + "/" + name);
         ASSERT_EQ(speicher.DateiFehler(), 0);
     }
@@ -271,7 +283,7 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     const std::string ics = temp.pfad() + "/woche.ics";
     const auto aus = Aufrufen({"export", "--ordner", quelle, ics});
     ASSERT_EQ(aus.code, 0) << aus.fehler;
-    EXPECT_EQ(aus.fehler, "23 Termine und 3 Geburtstage ausgegeben (01.01.2000 bis 31.12.2099).\n");
+    EXPECT_EQ(aus.fehler, "25 Termine und 3 Geburtstage ausgegeben (01.01.2000 bis 31.12.2099).\n");
     const std::string text = Text(ics);
     EXPECT_NE(text.find("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"), std::string::npos);
 
@@ -279,15 +291,16 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     // yearly all-day events, are no appointments.
     const auto ein = Aufrufen({"import", "--ordner", ziel, "--von", "01.01.2026", "--bis", "31.12.2026", ics});
     EXPECT_EQ(ein.code, 1);
-    EXPECT_NE(ein.aus.find("23 Termine eingetragen, 0 schon vorhanden, 3 übersprungen."), std::string::npos) << ein.aus;
+    EXPECT_NE(ein.aus.find("25 Termine eingetragen, 0 schon vorhanden, 3 übersprungen."), std::string::npos) << ein.aus;
     EXPECT_NE(ein.aus.find("Übersprungen: „Geburtstag: Anna (geboren 1970)“ am 03.05.1970: ganztägig"),
               std::string::npos)
         << ein.aus;
     std::set<std::string> namen;
-    for (const auto &e : fs::directory_iterator(ziel))
+    for (const auto& e : fs::directory_iterator(ziel))
         namen.insert(e.path().filename().string());
-    EXPECT_EQ(namen, (std::set<std::string>{"15. 01. 26.dat", "15. 07. 26.dat", "26. 10. 26.dat"}));
-    for (const auto &[name, erwartet] : tage) {
+    EXPECT_EQ(namen, (std::set<std::string>{"15. 01. 26.dat", "15. 07. 26.dat", "25. 10. 26.dat", "26. 10. 26.dat",
+                                            "29. 03. 26.dat"}));
+    for (const auto& [name, erwartet] : tage) {
         TTerminTag gelesen;
         speicher.TerminTag_Lesen(gelesen, ziel + "/" + name);
         ASSERT_EQ(speicher.DateiFehler(), 0) << name;
@@ -307,30 +320,32 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
 
     PYTHON_ODER_LAUT_UEBERSPRINGEN(ics, zeilen, meldung);
     ASSERT_TRUE(meldung.empty()) << meldung;
-    ASSERT_EQ(zeilen->size(), 26u);
-    auto felder = [](const std::string &z) {
+    ASSERT_EQ(zeilen->size(), 28u);
+    auto felder = [](const std::string& z) {
         std::vector<std::string> f;
         std::stringstream s(z);
         for (std::string teil; std::getline(s, teil, '|');)
             f.push_back(teil);
         return f;
     };
-    std::vector<std::string> sicht;
-    for (const auto &z : *zeilen) {
+    // By summary; the two Nachtzug lines stand for the change days, where the second parser
+    // follows its own zone rules.
+    std::map<std::string, std::string> sicht;
+    for (const auto& z : *zeilen) {
         auto f = felder(z);
         ASSERT_EQ(f.size(), 5u) << z;
-        sicht.push_back(f[0] + "|" + f[1] + "|" + f[2] + "|" + f[3]);
+        sicht[f[0]] += f[1] + "|" + f[2] + "|" + f[3] + ";";
     }
-    EXPECT_EQ(sicht[0], "Termin 0 äöüß € „gut“|2026-01-15T00:00:00+01:00|2026-01-15T00:45:00+01:00|-");
-    EXPECT_EQ(sicht[19], "Termin 19 äöüß € „gut“|2026-01-15T19:00:00+01:00|2026-01-15T19:45:00+01:00|-");
-    EXPECT_EQ(sicht[20],
-              Utf8_Von_Cp1252(lang.substr(0, 255)) + "|2026-07-15T08:00:00+02:00|2026-07-15T09:15:00+02:00|-");
-    EXPECT_EQ(sicht[21], "Zahnarzt Dr. Müller; Praxis, 2. Stock \\ Raum|2026-07-15T23:00:00+02:00|"
-                         "2026-07-15T23:59:00+02:00|-");
-    EXPECT_EQ(sicht[22], "x|2026-10-26T00:00:00+01:00|2026-10-26T00:01:00+01:00|-");
-    EXPECT_EQ(sicht[23], "Geburtstag: Lea (geboren 1996)|1996-02-29|1996-03-01|FREQ=YEARLY");
-    EXPECT_EQ(sicht[24], "Geburtstag: Anna (geboren 1970)|1970-05-03|1970-05-04|FREQ=YEARLY");
-    EXPECT_EQ(sicht[25], "Geburtstag: Jörg|2000-05-03|2000-05-04|FREQ=YEARLY");
+    EXPECT_EQ(sicht["Termin 0 äöüß € „gut“"], "2026-01-15T00:00:00+01:00|2026-01-15T00:45:00+01:00|-;");
+    EXPECT_EQ(sicht["Termin 19 äöüß € „gut“"], "2026-01-15T19:00:00+01:00|2026-01-15T19:45:00+01:00|-;");
+    EXPECT_EQ(sicht[Utf8_Von_Cp1252(lang.substr(0, 255))], "2026-07-15T08:00:00+02:00|2026-07-15T09:15:00+02:00|-;");
+    EXPECT_EQ(sicht["Zahnarzt Dr. Müller; Praxis, 2. Stock \\ Raum"],
+              "2026-07-15T23:00:00+02:00|2026-07-15T23:59:00+02:00|-;");
+    EXPECT_EQ(sicht["x"], "2026-10-26T00:00:00+01:00|2026-10-26T00:01:00+01:00|-;");
+    EXPECT_EQ(sicht["Geburtstag: Lea (geboren 1996)"], "1996-02-29|1996-03-01|FREQ=YEARLY;");
+    EXPECT_EQ(sicht["Geburtstag: Anna (geboren 1970)"], "1970-05-03|1970-05-04|FREQ=YEARLY;");
+    EXPECT_EQ(sicht["Geburtstag: Jörg"], "2000-05-03|2000-05-04|FREQ=YEARLY;");
+    EXPECT_NE(sicht["Nachtzug"].find("2026-10-25T02:30:00+0"), std::string::npos) << sicht["Nachtzug"];
 
     std::string meldung2;
     const auto zeilen2 = Python_Liest(ics2, meldung2);
@@ -344,7 +359,7 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
 TEST_F(Kalenderordner, JedeFixtureAuchFuerDenZweitenParser) {
     // The fixtures stand for what other programs write; the second parser must take them too,
     // or they would test a libical dialect.
-    for (const Fall &f : Faelle) {
+    for (const Fall& f : Faelle) {
         if (f.code == 2) continue;
         PYTHON_ODER_LAUT_UEBERSPRINGEN(Fixture(f.datei), zeilen, meldung);
         EXPECT_TRUE(meldung.empty()) << f.datei << ": " << meldung;
@@ -401,7 +416,7 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
 
     struct Falsch {
         std::vector<std::string> argumente;
-        const char *meldung;
+        const char* meldung;
     };
     const std::string o = temp.pfad();
     const Falsch falsch[] = {
@@ -415,7 +430,7 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
         {{"import", "--ordner", o, "--von", "01.01.2026", Fixture("fehlt.ics")}, "konnte nicht gelesen werden"},
         {{"import", "--ordner", o + "/fehlt/auch", Fixture("utc.ics")}, "ließ sich nicht anlegen"},
     };
-    for (const auto &f : falsch) {
+    for (const auto& f : falsch) {
         const auto r = Aufrufen(f.argumente);
         EXPECT_EQ(r.code, 2) << f.meldung;
         EXPECT_NE(r.fehler.find(f.meldung), std::string::npos) << r.fehler;

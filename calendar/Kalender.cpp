@@ -23,6 +23,16 @@ namespace kalender {
 using namespace dateistrg;
 using namespace std::chrono;
 
+namespace {
+// libical drops the blanks around a value, so an appointment's text is compared, and taken,
+// without them.
+std::string Ohne_Raender(const std::string& text) {
+    const auto anfang = text.find_first_not_of(' ');
+    if (anfang == std::string::npos) return {};
+    return text.substr(anfang, text.find_last_not_of(' ') - anfang + 1);
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // Dates and ranges
 
@@ -515,9 +525,9 @@ void Importleser::Lesen(const Ereignis& e) {
     icalcomponent* ev = e.ev;
     icalproperty* summary = icalcomponent_get_first_property(ev, ICAL_SUMMARY_PROPERTY);
     const char* titelRoh = summary ? icalproperty_get_summary(summary) : nullptr;
-    std::string beschreibung = Cp1252_Von_Utf8(titelRoh ? titelRoh : "");
+    std::string beschreibung = Ohne_Raender(Cp1252_Von_Utf8(titelRoh ? titelRoh : ""));
     // A day file's appointment always has a description.
-    if (beschreibung.find_first_not_of(' ') == std::string::npos) beschreibung = "(ohne Titel)";
+    if (beschreibung.empty()) beschreibung = "(ohne Titel)";
     const std::string titel = titelRoh ? titelRoh : "";
 
     icalproperty* startFeld = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
@@ -705,7 +715,8 @@ Eintragung Termin_Hinzufuegen(TTerminTag& tag, const Vorhaben& v, std::string& g
     for (int k = 0; k < n; ++k) {
         const TTermin& t = tag.Termine[k];
         if (t.Anfang_Stunde == v.Anfang_Stunde && t.Anfang_Minute == v.Anfang_Minute &&
-            t.Ende_Stunde == v.Ende_Stunde && t.Ende_Minute == v.Ende_Minute && t.Beschreibung.Text() == v.Beschreibung)
+            t.Ende_Stunde == v.Ende_Stunde && t.Ende_Minute == v.Ende_Minute &&
+            Ohne_Raender(t.Beschreibung.Text()) == Ohne_Raender(v.Beschreibung))
             return Eintragung::Vorhanden;
     }
     if (n >= planer::Max_Termine) {

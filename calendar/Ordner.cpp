@@ -90,7 +90,9 @@ Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine) 
     for (const auto& v : termine)
         nachTag[v.tag].push_back(&v);
 
-    for (const auto& [tag, liste] : nachTag) {
+    for (const auto& eintrag : nachTag) {
+        const Datum& tag = eintrag.first;
+        const std::vector<const Vorhaben*>& liste = eintrag.second;
         struct Ergebnis {
             const Vorhaben* v;
             Eintragung e;

@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         FUZZ_PRUEFEN(dateistrg::Zeit_Minuten(v.Ende_Stunde, v.Ende_Minute) >
                      dateistrg::Zeit_Minuten(v.Anfang_Stunde, v.Anfang_Minute));
         FUZZ_PRUEFEN(!v.Beschreibung.empty() && v.Beschreibung.size() <= 255);
+        FUZZ_PRUEFEN(v.Beschreibung.front() != ' ' && v.Beschreibung.back() != ' ');
         for (unsigned char c : v.Beschreibung)
             FUZZ_PRUEFEN(c >= 0x20 && c != 0x7F);
         // All on one day, as the worst case: the day stays a valid day.

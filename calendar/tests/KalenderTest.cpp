@@ -155,6 +155,8 @@ TEST_F(Kalender, EintragenWieDerEditor) {
     // Sorted by start, as the planner keeps a day.
     EXPECT_EQ(tag.Termine[0].Beschreibung.Text(), "A");
     EXPECT_EQ(Termin_Hinzufuegen(tag, v(10, 11, "B"), grund), Eintragung::Vorhanden);
+    // Blanks around a text do not survive an iCalendar parser; the appointment is the same.
+    EXPECT_EQ(Termin_Hinzufuegen(tag, v(10, 11, "  B "), grund), Eintragung::Vorhanden);
     EXPECT_EQ(Termin_Hinzufuegen(tag, v(10, 11, "C"), grund), Eintragung::Abgelehnt);
     EXPECT_EQ(grund, "Zu diesem Zeitpunkt beginnt bereits ein Termin!");
     EXPECT_EQ(Termin_Hinzufuegen(tag, v(7, 12, "D"), grund), Eintragung::Abgelehnt);

@@ -133,6 +133,15 @@ TEST_F(Kalender, WiederholungenNurImZeitraum) {
          "DTEND;TZID=/freeassociation.sourceforge.net/America/New_York:20260105T100045\r\nSUMMARY:NY\r\n"
          "END:VEVENT\r\n",
          Jahr2026, "05.01.2026 15:00-16:00 NY\n"},
+        {"Zone nur aus dem VTIMEZONE der Datei, mit Anzeigenamen als TZID",
+         "BEGIN:VTIMEZONE\r\nTZID:(UTC+03:00) Irgendwo\\, Nirgendwo\r\nBEGIN:STANDARD\r\n"
+         "DTSTART:16011028T030000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nTZOFFSETFROM:+0400\r\n"
+         "TZOFFSETTO:+0300\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:16010325T020000\r\n"
+         "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nTZOFFSETFROM:+0300\r\nTZOFFSETTO:+0400\r\nEND:DAYLIGHT\r\n"
+         "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:h\r\nDTSTAMP:20260101T000000Z\r\n"
+         "DTSTART;TZID=\"(UTC+03:00) Irgendwo, Nirgendwo\":20260705T090000\r\n"
+         "DTEND;TZID=\"(UTC+03:00) Irgendwo, Nirgendwo\":20260705T100000\r\nSUMMARY:Sommer\r\nEND:VEVENT\r\n",
+         Jahr2026, "05.07.2026 07:00-08:00 Sommer\n"},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
@@ -173,4 +182,21 @@ TEST_F(Kalender, EintragenWieDerEditor) {
     spaet.Ende_Minute = 50;
     EXPECT_EQ(Termin_Hinzufuegen(tag, spaet, grund), Eintragung::Abgelehnt);
     EXPECT_EQ(grund, "der Tag hat schon 20 Termine");
+}
+
+TEST_F(Kalender, OhneZonennamenInUtc) {
+    // A machine whose zone has no name (a bare TZ rule) still writes the right moment.
+    dateistrg::TTermin t;
+    t.Beschreibung.Setzen("Frost");
+    t.Anfang_Stunde = 10;
+    t.Anfang_Minute = 0;
+    t.Ende_Stunde = 11;
+    t.Ende_Minute = 30;
+    const std::string text = Kalender_Schreiben({{MachDatum(2026, 1, 20), t}, {MachDatum(2026, 7, 20), t}}, {}, "",
+                                                plattform::lokal(2026, 12, 15, 12, 0));
+    EXPECT_EQ(text.find("VTIMEZONE"), std::string::npos);
+    EXPECT_NE(text.find("DTSTART:20260120T090000Z"), std::string::npos);
+    EXPECT_NE(text.find("DTEND:20260720T093000Z"), std::string::npos);
+    EXPECT_NE(text.find("DTSTAMP:20261215T110000Z"), std::string::npos);
+    EXPECT_EQ(Zeilen(Kalender_Lesen(text, Jahr2026)), "20.01.2026 10:00-11:30 Frost\n20.07.2026 10:00-11:30 Frost\n");
 }

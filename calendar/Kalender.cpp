@@ -275,6 +275,11 @@ std::string Eindeutig(std::map<std::string, int>& gesehen, std::string uid) {
 
 } // namespace
 
+bool Termin_Ausgebbar(const TTermin& t) {
+    return t.Anfang_Stunde <= 23 && t.Ende_Stunde <= 23 && t.Anfang_Minute <= 59 && t.Ende_Minute <= 59 &&
+           Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute) > Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
+}
+
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt) {
@@ -297,6 +302,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
 
     for (const auto& e : termine) {
         const TTermin& t = e.termin;
+        if (!Termin_Ausgebbar(t)) continue;
         const std::string text = t.Beschreibung.Text();
         char schluessel[96];
         std::snprintf(schluessel, sizeof schluessel, "termin-%04d%02u%02u-%02u%02u-%02u%02u-%016llx",

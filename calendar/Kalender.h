@@ -46,8 +46,12 @@ struct GeburtstagEintrag {
 // when there is none, and times are then written in UTC.
 std::string Lokale_Zone();
 
+// Times of a day and an end after the start: only such an appointment can become an event.
+bool Termin_Ausgebbar(const dateistrg::TTermin& t);
+
 // One iCalendar file: a VEVENT per appointment in the zone given (its VTIMEZONE included),
-// a yearly all-day VEVENT per birthday. jetzt, local time, becomes every DTSTAMP.
+// a yearly all-day VEVENT per birthday. jetzt, local time, becomes every DTSTAMP. Appointments
+// that Termin_Ausgebbar refuses are left out.
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt);

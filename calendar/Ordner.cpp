@@ -28,6 +28,7 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
     for (std::filesystem::directory_iterator it(o.pfad.empty() ? "." : o.pfad, f), ende; !f && it != ende;
          it.increment(f))
         namen.push_back(it->path().filename().string());
+    if (f) g.fehler.push_back("Der Ordner „" + o.pfad + "“ ließ sich nicht ganz lesen: " + f.message() + ".");
     std::sort(namen.begin(), namen.end());
 
     for (const std::string& n : namen) {
@@ -42,8 +43,13 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
                 g.fehler.push_back("„" + n + "“ wurde nicht ausgegeben.");
                 continue;
             }
-            for (int k = 0; k < TerminTag_Anzahl(tag); ++k)
-                g.termine.push_back({*d, tag.Termine[k]});
+            for (int k = 0; k < TerminTag_Anzahl(tag); ++k) {
+                // A day file from elsewhere may hold what no calendar can take.
+                if (Termin_Ausgebbar(tag.Termine[k]))
+                    g.termine.push_back({*d, tag.Termine[k]});
+                else
+                    g.fehler.push_back("„" + n + "“: ein Termin mit unmöglicher Zeit wurde nicht ausgegeben.");
+            }
         }
         // "dd. mm.dat": a birthday day of every year.
         if (n.size() == 10 && Ziffern(n, 0) && n.compare(2, 2, ". ") == 0 && Ziffern(n, 4) &&

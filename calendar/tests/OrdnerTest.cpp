@@ -387,6 +387,25 @@ TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {
                      "1 Termin eingetragen, 0 schon vorhanden, 1 übersprungen.\n");
     EXPECT_EQ(r.fehler, "wochora-kalender: Die Termindatei wurde geändert!\n");
     EXPECT_EQ(testhilfe::DateiBytes(name), vorher);
+
+    // Export leaves that day out and says so; a slot with an impossible time from a foreign
+    // file is left out too, never written as an invalid event.
+    tag.Termine[0].Anfang_Stunde = 25;
+    tag.Termine[1].Beschreibung.Setzen("Gut");
+    tag.Termine[1].Anfang_Stunde = 9;
+    tag.Termine[1].Anfang_Minute = 0;
+    tag.Termine[1].Ende_Stunde = 9;
+    tag.Termine[1].Ende_Minute = 30;
+    speicher.TerminTag_Schreiben(tag, ordner + "/02. 07. 26.dat");
+    const auto aus = Aufrufen({"export", "--ordner", ordner, "-"});
+    EXPECT_EQ(aus.code, 1);
+    EXPECT_EQ(aus.fehler,
+              "wochora-kalender: Die Termindatei wurde geändert!\n"
+              "wochora-kalender: „01. 07. 26.dat“ wurde nicht ausgegeben.\n"
+              "wochora-kalender: „02. 07. 26.dat“: ein Termin mit unmöglicher Zeit wurde nicht ausgegeben.\n"
+              "2 Termine und 0 Geburtstage ausgegeben (01.01.2000 bis 31.12.2099).\n");
+    EXPECT_NE(aus.aus.find("SUMMARY:Gut"), std::string::npos);
+    EXPECT_EQ(aus.aus.find("T25"), std::string::npos);
 }
 
 TEST_F(Kalenderordner, TagVollUndStandardeingabe) {

@@ -267,7 +267,8 @@ EOF
     : >"$arbeit/heim/.smb/smbnetfs.host"
     chmod 700 "$arbeit/heim/.smb"
     chmod 600 "$arbeit/heim/.smb"/*
-    einhaengen env HOME="$arbeit/heim" smbnetfs -f -o auto_unmount "$ziel"
+    # No kernel caching of names and attributes: the tests list the folder right after a delete.
+    einhaengen env HOME="$arbeit/heim" smbnetfs -f -o auto_unmount,entry_timeout=0,negative_timeout=0,attr_timeout=0 "$ziel"
     ordner="$ziel/127.0.0.1:$port/freigabe"
     server_ordner="$s/freigabe"
     ;;

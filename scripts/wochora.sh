@@ -15,7 +15,8 @@ auftrag="${1:-}"
 export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-        libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2 dpkg-dev)
+        libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2 dpkg-dev
+        libical-dev)
 # The package check: entries, metainfo, lintian; readelf comes with binutils; an X server
 # for the error window of a start without a terminal.
 paket_pakete=(desktop-file-utils appstream lintian binutils xvfb xdotool)
@@ -27,10 +28,10 @@ pruef_pakete=(clang libclang-rt-14-dev)
 fuse_pakete=(fuse3 libfuse2 libglib2.0-0 dosfstools ntfs-3g samba samba-common-bin smbnetfs sshfs openssh-server
              openssh-client)
 case "$auftrag" in
-  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon) ;;
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-icalendar) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
-  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon) ;;
+  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-icalendar) ;;
 esac
 fehlend=()
 for p in "${pakete[@]}"; do
@@ -182,10 +183,10 @@ paket_pruefen() {
   deb=$(ls build/wochora_*_amd64.deb)
   local inhalt fehlt=0
   inhalt=$(dpkg-deb -c "$deb" | awk '{print $6}')
-  for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova} \
+  for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova,wochora-kalender} \
            ./usr/share/applications/{wochora,festora,lunox,rozova}.desktop ./etc/xdg/autostart/lunox.desktop \
            ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/{wochora,festora,lunox,rozova}.png \
-           ./usr/share/man/man1/{wochora,festora,lunox,rozova}.1.gz \
+           ./usr/share/man/man1/{wochora,festora,lunox,rozova,wochora-kalender}.1.gz \
            ./usr/share/metainfo/de.wochora.{wochora,festora,lunox,rozova}.metainfo.xml \
            ./usr/share/doc/wochora/{copyright,changelog.Debian.gz}; do
     grep -qxF "$f" <<<"$inhalt" || { echo "fehlt im Paket: $f" >&2; fehlt=1; }

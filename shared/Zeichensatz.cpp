@@ -1,29 +1,16 @@
 #include "Zeichensatz.h"
+#include "Cp1252.h"
 
 namespace gemeinsam {
 namespace {
-
-// 0x80..0x9F; the five bytes that Windows-1252 leaves free map to the C1 controls of the
-// same number, as the system's own conversion does.
-constexpr char16_t Hoch[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int Byte(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-    for (int i = 0; i < 32; ++i)
-        if (Hoch[i] == u) return 0x80 + i;
-    return -1;
-}
-
+int Byte(QChar c) { return Cp1252_Byte(c.unicode()); }
 } // namespace
 
 QString AusCp1252(const std::string& bytes) {
     QString s;
     s.reserve(static_cast<qsizetype>(bytes.size()));
-    for (unsigned char b : bytes) s.append(QChar(b >= 0x80 && b < 0xA0 ? Hoch[b - 0x80] : char16_t(b)));
+    for (unsigned char b : bytes)
+        s.append(QChar(static_cast<char16_t>(Cp1252_Zeichen(b))));
     return s;
 }
 

@@ -1,0 +1,231 @@
+#include "Aufruf.h"
+#include "Ordner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace kalender {
+namespace {
+
+constexpr const char* Hilfe =
+    R"(Aufruf: wochora-kalender export [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [DATEI|-]
+        wochora-kalender import [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] DATEI|-
+
+Tauscht die Termine und Geburtstage der Tagesdateien mit jedem anderen Kalender
+im iCalendar-Format (.ics) aus.
+
+  export   schreibt alle Termine des Zeitraums und alle Geburtstage in DATEI
+           (ohne DATEI oder mit - auf die Standardausgabe). Termine tragen die
+           Zeitzone dieses Rechners, Geburtstage kehren jährlich als ganztägige
+           Termine wieder.
+  import   trägt die Termine aus DATEI (mit - von der Standardeingabe) in die
+           Tagesdateien ein. Zeiten werden in die Ortszeit umgerechnet,
+           Wiederholungen im Zeitraum ausgeschrieben. Ein Termin, der schon
+           eingetragen ist, wird nicht noch einmal eingetragen.
+
+Optionen:
+  --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
+                   sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora
+  --von, --bis     der Zeitraum; beim Export sonst das laufende Jahrhundert,
+                   beim Import sonst heute bis in einem Jahr. Er umfasst weniger
+                   als 100 Jahre, denn der Name einer Tagesdatei kehrt in jedem
+                   Jahrhundert wieder.
+  --help           zeigt diese Hilfe
+
+Eine Tagesdatei hält nur Termine mit Uhrzeit, die am selben Tag enden,
+mindestens eine Minute dauern, sich mit keinem anderen Termin des Tages
+überschneiden, höchstens 20 am Tag. Ganztägige, mehrtägige, über Mitternacht
+reichende und abgesagte Termine werden übersprungen; jeder übersprungene
+Termin wird mit seinem Grund genannt.
+
+Rückgabewert: 0 alles eingetragen (beim Export: alles geschrieben),
+1 einiges übersprungen (beim Export: eine Tagesdatei nicht lesbar),
+2 Aufruf falsch, Datei nicht lesbar oder kein iCalendar (dann wird nichts geschrieben).
+)";
+
+// The store's messages go where a user of the command reads them.
+class KonsolenMelder final : public dateistrg::Melder {
+public:
+    explicit KonsolenMelder(std::ostream& fehler) : fehler_(fehler) {}
+    void Fehler(const std::string& t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
+    void Hinweis(const std::string& t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
+
+private:
+    std::ostream& fehler_;
+};
+
+struct Lauf {
+    Konsole& k;
+    plattform::Dateisystem& dateien;
+    plattform::Uhr& uhr;
+    int Aufruffehler(const std::string& text) {
+        k.fehler << "wochora-kalender: " << text << "\nMehr mit: wochora-kalender --help\n";
+        return 2;
+    }
+};
+
+struct Aufruf {
+    std::string befehl;
+    std::optional<std::string> ordner, von, bis, datei;
+};
+
+// The working folder as the launchers find it.
+std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
+    if (a.ordner) {
+        if (a.ordner->empty()) fehler = "--ordner braucht einen Ordner.";
+        return a.ordner->empty() ? std::nullopt : a.ordner;
+    }
+    if (const char* o = std::getenv("WOCHORA_ORDNER"); o && *o) return std::string(o);
+    // A relative XDG_DATA_HOME is to be ignored.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/Wochora";
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return std::string(h) + "/.local/share/Wochora";
+    fehler = "Der Arbeitsordner ist unbekannt: HOME ist nicht gesetzt. Bitte --ordner angeben.";
+    return std::nullopt;
+}
+
+int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
+    std::error_code f;
+    if (!std::filesystem::is_directory(ordner, f)) return l.Aufruffehler("Den Ordner „" + ordner + "“ gibt es nicht.");
+    KonsolenMelder melder(l.k.fehler);
+    dateistrg::Umgebung u{l.dateien, l.uhr, melder};
+    dateistrg::TerminSpeicher termine(u);
+    dateistrg::GeburtstagSpeicher geburtstage(u);
+    Ordner o{termine, geburtstage, ordner};
+    const Gesammelt g = Ordner_Sammeln(o, bereich);
+    const std::string text = Kalender_Schreiben(g.termine, g.geburtstage, Lokale_Zone(), u.uhr.jetzt());
+
+    if (!a.datei || *a.datei == "-") {
+        l.k.aus << text << std::flush;
+        if (!l.k.aus) return l.Aufruffehler("Die Ausgabe konnte nicht geschrieben werden.");
+    } else {
+        std::ofstream aus(*a.datei, std::ios::binary | std::ios::trunc);
+        aus << text;
+        aus.close();
+        if (!aus) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
+    }
+    for (const auto& z : g.fehler)
+        l.k.fehler << "wochora-kalender: " << z << '\n';
+    l.k.fehler << g.termine.size() << (g.termine.size() == 1 ? " Termin und " : " Termine und ") << g.geburtstage.size()
+               << (g.geburtstage.size() == 1 ? " Geburtstag" : " Geburtstage") << " ausgegeben ("
+               << Datum_Text(bereich.von) << " bis " << Datum_Text(bereich.bis) << ").\n";
+    return g.fehler.empty() ? 0 : 1;
+}
+
+int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
+    if (!a.datei) return l.Aufruffehler("import braucht eine Datei (oder - für die Standardeingabe).");
+    std::string text;
+    if (*a.datei == "-") {
+        text.assign(std::istreambuf_iterator<char>(l.k.ein), {});
+        if (l.k.ein.bad()) return l.Aufruffehler("Die Standardeingabe konnte nicht gelesen werden.");
+    } else {
+        std::ifstream ein(*a.datei, std::ios::binary);
+        std::ostringstream puffer;
+        if (ein) puffer << ein.rdbuf();
+        if (!ein || ein.bad() || std::filesystem::is_directory(*a.datei))
+            return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht gelesen werden.");
+        text = puffer.str();
+    }
+    const Gelesen gelesen = Kalender_Lesen(text, bereich);
+    if (!gelesen.ok) return l.Aufruffehler("„" + *a.datei + "“ ist keine iCalendar-Datei; nichts eingetragen.");
+
+    // Only the last folder is made: a missing network share must not become a local folder.
+    std::error_code f;
+    if (!std::filesystem::is_directory(ordner, f) && !std::filesystem::create_directory(ordner, f))
+        return l.Aufruffehler("Den Ordner „" + ordner + "“ gibt es nicht, und er ließ sich nicht anlegen.");
+
+    KonsolenMelder melder(l.k.fehler);
+    dateistrg::Umgebung u{l.dateien, l.uhr, melder};
+    dateistrg::TerminSpeicher termine(u);
+    dateistrg::GeburtstagSpeicher geburtstage(u);
+    Ordner o{termine, geburtstage, ordner};
+    const Importbericht bericht = Ordner_Eintragen(o, gelesen.termine);
+
+    const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size();
+    for (const auto& z : gelesen.uebersprungen)
+        l.k.aus << "Übersprungen: " << z << '\n';
+    for (const auto& z : bericht.uebersprungen)
+        l.k.aus << "Übersprungen: " << z << '\n';
+    l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine") << " eingetragen, " << bericht.vorhanden
+            << " schon vorhanden, " << uebersprungen << " übersprungen.\n";
+    return uebersprungen == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, plattform::Dateisystem& dateien,
+                      plattform::Uhr& uhr) {
+    Lauf l{k, dateien, uhr};
+    Aufruf a;
+    const int argc = static_cast<int>(argumente.size());
+    for (int i = 0; i < argc; ++i) {
+        const std::string& arg = argumente[i];
+        auto wert = [&](std::optional<std::string>& ziel) {
+            if (i + 1 >= argc) return false;
+            ziel = argumente[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            l.k.aus << Hilfe;
+            return 0;
+        } else if (arg == "--ordner") {
+            if (!wert(a.ordner)) return l.Aufruffehler("--ordner braucht einen Ordner.");
+        } else if (arg.starts_with("--ordner=")) {
+            a.ordner = arg.substr(9);
+        } else if (arg == "--von" || arg == "--bis") {
+            if (!wert(arg == "--von" ? a.von : a.bis)) return l.Aufruffehler(arg + " braucht ein Datum TT.MM.JJJJ.");
+        } else if (arg.starts_with("--von=")) {
+            a.von = arg.substr(6);
+        } else if (arg.starts_with("--bis=")) {
+            a.bis = arg.substr(6);
+        } else if (a.befehl.empty() && (arg == "export" || arg == "import")) {
+            a.befehl = arg;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return l.Aufruffehler("Unbekannte Option „" + arg + "“.");
+        } else if (!a.befehl.empty() && !a.datei) {
+            a.datei = arg;
+        } else {
+            return l.Aufruffehler("Zu viele oder unbekannte Angaben: „" + arg + "“.");
+        }
+    }
+    if (a.befehl.empty()) return l.Aufruffehler("Bitte export oder import angeben.");
+
+    std::string fehler;
+    const auto ordner = Arbeitsordner(a, fehler);
+    if (!ordner) return l.Aufruffehler(fehler);
+
+    // The defaults: for export the century the clock stands in, as the go-to dialog reads
+    // two-digit years; for import today to one year ahead.
+    const Datum heute = dateistrg::DatumVon(uhr.jetzt());
+    Zeitraum bereich;
+    if (a.befehl == "export") {
+        const int jahrhundert = static_cast<int>(heute.year()) / 100 * 100;
+        bereich = {dateistrg::MachDatum(jahrhundert, 1, 1), dateistrg::MachDatum(jahrhundert + 99, 12, 31)};
+    } else {
+        const Datum inEinemJahr = heute + std::chrono::years{1};
+        bereich = {heute, inEinemJahr.ok() ? inEinemJahr : Datum{inEinemJahr.year() / 2 / 28}};
+    }
+    for (auto [text, ziel] : {std::pair{&a.von, &bereich.von}, std::pair{&a.bis, &bereich.bis}}) {
+        if (!*text) continue;
+        const auto d = Datum_Lesen(**text);
+        if (!d) return l.Aufruffehler("„" + **text + "“ ist kein gültiges Datum (TT.MM.JJJJ).");
+        *ziel = *d;
+    }
+    // One end given: the other follows it where the default would not fit.
+    const auto spanne = a.befehl == "export" ? std::chrono::years{99} : std::chrono::years{1};
+    auto gueltig = [](Datum d) { return d.ok() ? d : Datum{d.year() / d.month() / std::chrono::last}; };
+    if (a.von && !a.bis && (bereich.bis < bereich.von || !Zeitraum_Gueltig(bereich)))
+        bereich.bis = gueltig(bereich.von + spanne);
+    if (a.bis && !a.von && (bereich.bis < bereich.von || !Zeitraum_Gueltig(bereich)))
+        bereich.von = gueltig(bereich.bis - spanne);
+    if (bereich.bis < bereich.von) return l.Aufruffehler("--bis liegt vor --von.");
+    if (!Zeitraum_Gueltig(bereich))
+        return l.Aufruffehler("Der Zeitraum muss kürzer als 100 Jahre sein: der Name einer Tagesdatei kehrt in "
+                              "jedem Jahrhundert wieder.");
+    return a.befehl == "export" ? Export(l, a, *ordner, bereich) : Import(l, a, *ordner, bereich);
+}
+
+} // namespace kalender

@@ -1,0 +1,748 @@
+#include "Kalender.h"
+#include "Cp1252.h"
+#include "Windowszonen.h"
+#include "WochenModell.h"
+
+#include <libical/ical.h>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace kalender {
+using namespace dateistrg;
+using namespace std::chrono;
+
+namespace {
+// libical drops the blanks around a value, so an appointment's text is compared, and taken,
+// without them.
+std::string Ohne_Raender(const std::string& text) {
+    const auto anfang = text.find_first_not_of(' ');
+    if (anfang == std::string::npos) return {};
+    return text.substr(anfang, text.find_last_not_of(' ') - anfang + 1);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Dates and ranges
+
+bool Zeitraum_Gueltig(const Zeitraum& z) {
+    if (!z.von.ok() || !z.bis.ok() || z.bis < z.von) return false;
+    const Datum grenze = z.von + years{100};
+    return sys_days{z.bis} < sys_days{grenze.ok() ? grenze : Datum{grenze.year() / grenze.month() / last}};
+}
+
+std::optional<Datum> Datum_Im_Zeitraum(int tag, int monat, int jahr2, const Zeitraum& z) {
+    for (int j = static_cast<int>(z.von.year()); j <= static_cast<int>(z.bis.year()); ++j) {
+        if (((j % 100) + 100) % 100 != jahr2 || monat < 1 || monat > 12 || tag < 1) continue;
+        const Datum d = MachDatum(j, monat, tag);
+        if (d.ok() && z.von <= d && d <= z.bis) return d;
+    }
+    return std::nullopt;
+}
+
+std::string Datum_Text(Datum d) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%02u.%02u.%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
+                  static_cast<int>(d.year()));
+    return s;
+}
+
+std::optional<Datum> Datum_Lesen(std::string_view text) {
+    // TT.MM.JJJJ, one or two digits for day and month, four for the year.
+    int teile[3] = {0, 0, 0}, stellen[3] = {0, 0, 0}, i = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (++i > 2) return std::nullopt;
+        } else if (c >= '0' && c <= '9' && stellen[i] < 4) {
+            teile[i] = teile[i] * 10 + (c - '0');
+            ++stellen[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i != 2 || stellen[0] < 1 || stellen[0] > 2 || stellen[1] < 1 || stellen[1] > 2 || stellen[2] != 4)
+        return std::nullopt;
+    if (teile[1] < 1 || teile[1] > 12 || teile[0] < 1 || teile[2] < 1) return std::nullopt;
+    const Datum d = MachDatum(teile[2], teile[1], teile[0]);
+    return d.ok() ? std::optional<Datum>(d) : std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts
+
+namespace {
+
+// iconv between UTF-8 and UTF-32 (little-endian, assembled by hand so that the host's order
+// does not matter). A byte that is no UTF-8 becomes U+FFFD.
+std::u32string Zeichen_Von_Utf8(std::string_view text) {
+    std::u32string aus;
+    iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return aus;
+    std::string rest(text);
+    char* ein = rest.data();
+    std::size_t einLinks = rest.size();
+    char puffer[1024];
+    while (einLinks > 0) {
+        char* ziel = puffer;
+        std::size_t zielLinks = sizeof puffer;
+        const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
+        const int fehler = errno;
+        const std::size_t n = static_cast<std::size_t>(ziel - puffer);
+        for (std::size_t k = 0; k + 3 < n; k += 4) {
+            const auto* b = reinterpret_cast<const unsigned char*>(puffer + k);
+            aus.push_back(
+                static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24));
+        }
+        if (r == static_cast<std::size_t>(-1) && fehler != E2BIG) {
+            // EILSEQ or a cut-off sequence at the end: one byte is lost, the rest goes on.
+            aus.push_back(U'\uFFFD');
+            ++ein;
+            --einLinks;
+        }
+    }
+    iconv_close(cd);
+    return aus;
+}
+
+std::string Utf8_Von_Zeichen(const std::u32string& zeichen) {
+    std::string aus;
+    iconv_t cd = iconv_open("UTF-8", "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return aus;
+    std::string roh;
+    for (char32_t c : zeichen)
+        for (int k = 0; k < 4; ++k)
+            roh.push_back(static_cast<char>((c >> (8 * k)) & 0xFF));
+    char* ein = roh.data();
+    std::size_t einLinks = roh.size();
+    char puffer[1024];
+    while (einLinks > 0) {
+        char* ziel = puffer;
+        std::size_t zielLinks = sizeof puffer;
+        const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
+        const int fehler = errno;
+        aus.append(puffer, static_cast<std::size_t>(ziel - puffer));
+        if (r == static_cast<std::size_t>(-1) && fehler != E2BIG) {
+            aus += '?';
+            ein += 4;
+            einLinks -= std::min<std::size_t>(4, einLinks);
+        }
+    }
+    iconv_close(cd);
+    return aus;
+}
+
+} // namespace
+
+std::string Utf8_Von_Cp1252(std::string_view bytes) {
+    std::u32string z;
+    for (unsigned char b : bytes)
+        z.push_back(gemeinsam::Cp1252_Zeichen(b));
+    return Utf8_Von_Zeichen(z);
+}
+
+std::string Cp1252_Von_Utf8(std::string_view text, std::size_t hoechstens) {
+    std::string aus;
+    const std::u32string z = Zeichen_Von_Utf8(text);
+    for (std::size_t i = 0; i < z.size() && aus.size() < hoechstens; ++i) {
+        const char32_t c = z[i];
+        if (c == U'\r' && i + 1 < z.size() && z[i + 1] == U'\n') continue; // CRLF: one blank, from the LF
+        if (c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029') {
+            aus += ' ';
+            continue;
+        }
+        // Controls, C1 included, are no part of a description.
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;
+        const int b = gemeinsam::Cp1252_Byte(c);
+        aus += static_cast<char>(b < 0 ? '?' : b);
+    }
+    return aus;
+}
+
+// ---------------------------------------------------------------------------------------
+// Local zone
+
+namespace {
+
+// Only names of the zone list are passed on to libical, never a path.
+bool Zonenname_Zulaessig(std::string_view n) {
+    if (n.empty() || n.size() > 64 || n.find("..") != std::string_view::npos || n.front() == '/') return false;
+    return std::all_of(n.begin(), n.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '_' ||
+               c == '-' || c == '+';
+    });
+}
+
+icaltimezone* Eingebaute_Zone(std::string_view name) {
+    if (!Zonenname_Zulaessig(name)) return nullptr;
+    return icaltimezone_get_builtin_timezone(std::string(name).c_str());
+}
+
+} // namespace
+
+std::string Lokale_Zone() {
+    std::string name;
+    if (const char* tz = std::getenv("TZ")) {
+        name = tz;
+        if (!name.empty() && name.front() == ':') name.erase(0, 1);
+        const auto zi = name.find("zoneinfo/");
+        if (zi != std::string::npos) name.erase(0, zi + 9);
+    } else {
+        std::ifstream datei("/etc/timezone");
+        std::getline(datei, name);
+        if (name.empty()) {
+            std::error_code f;
+            const std::string ziel = std::filesystem::read_symlink("/etc/localtime", f).string();
+            const auto zi = ziel.find("zoneinfo/");
+            if (!f && zi != std::string::npos) name = ziel.substr(zi + 9);
+        }
+    }
+    return Eingebaute_Zone(name) ? name : std::string{};
+}
+
+// ---------------------------------------------------------------------------------------
+// Export
+
+namespace {
+
+struct IcalFrei {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Komponente = std::unique_ptr<icalcomponent, IcalFrei>;
+
+// A number from a text that stays the same from one export to the next.
+std::uint64_t Pruefsumme(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : text)
+        h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
+icaltimetype Zeit(Datum d, int stunde, int minute) {
+    icaltimetype t = icaltime_null_time();
+    t.year = static_cast<int>(d.year());
+    t.month = static_cast<int>(static_cast<unsigned>(d.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(d.day()));
+    t.hour = stunde;
+    t.minute = minute;
+    return t;
+}
+
+icaltimetype Tag(Datum d) {
+    icaltimetype t = Zeit(d, 0, 0);
+    t.is_date = 1;
+    return t;
+}
+
+icaltimetype Utc_Von_Lokal(Zeitpunkt lokal) {
+    const auto tag = floor<days>(lokal);
+    const Datum d{tag};
+    const hh_mm_ss<milliseconds> hms{lokal - tag};
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(d.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(d.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(d.day()));
+    tm.tm_hour = static_cast<int>(hms.hours().count());
+    tm.tm_min = static_cast<int>(hms.minutes().count());
+    tm.tm_sec = static_cast<int>(hms.seconds().count());
+    tm.tm_isdst = -1;
+    return icaltime_from_timet_with_zone(std::mktime(&tm), 0, icaltimezone_get_utc_timezone());
+}
+
+// A time of the day file's day: with the zone's TZID, or in UTC when there is no zone.
+icalproperty* Zeitfeld(icalproperty* (*neu)(icaltimetype), Datum d, int stunde, int minute, const std::string& zone) {
+    if (zone.empty()) return neu(Utc_Von_Lokal(Mitternacht(d) + hours{stunde} + minutes{minute}));
+    icalproperty* p = neu(Zeit(d, stunde, minute));
+    icalproperty_add_parameter(p, icalparameter_new_tzid(zone.c_str()));
+    return p;
+}
+
+std::string Eindeutig(std::map<std::string, int>& gesehen, std::string uid) {
+    const int n = gesehen[uid]++;
+    if (n > 0) uid += "-" + std::to_string(n + 1);
+    return uid + "@wochora";
+}
+
+} // namespace
+
+bool Termin_Ausgebbar(const TTermin& t) {
+    return t.Anfang_Stunde <= 23 && t.Ende_Stunde <= 23 && t.Anfang_Minute <= 59 && t.Ende_Minute <= 59 &&
+           Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute) > Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
+}
+
+std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
+                               const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
+                               Zeitpunkt jetzt) {
+    Komponente kalender(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent* k = kalender.get();
+    icalcomponent_add_property(k, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(k, icalproperty_new_prodid("-//Wochora//wochora-kalender//DE"));
+    icalcomponent_add_property(k, icalproperty_new_calscale("GREGORIAN"));
+    if (!zone.empty()) {
+        if (icaltimezone* z = Eingebaute_Zone(zone)) {
+            icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
+            // Other programs know the zone by its plain name, not by libical's prefixed one.
+            if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+                icalproperty_set_tzid(tzid, zone.c_str());
+            icalcomponent_add_component(k, vtz);
+        }
+    }
+    const icaltimetype stempel = Utc_Von_Lokal(jetzt);
+    std::map<std::string, int> gesehen;
+
+    for (const auto& e : termine) {
+        const TTermin& t = e.termin;
+        if (!Termin_Ausgebbar(t)) continue;
+        const std::string text = t.Beschreibung.Text();
+        char schluessel[96];
+        std::snprintf(schluessel, sizeof schluessel, "termin-%04d%02u%02u-%02u%02u-%02u%02u-%016llx",
+                      static_cast<int>(e.tag.year()), static_cast<unsigned>(e.tag.month()),
+                      static_cast<unsigned>(e.tag.day()), t.Anfang_Stunde, t.Anfang_Minute, t.Ende_Stunde,
+                      t.Ende_Minute, static_cast<unsigned long long>(Pruefsumme(text)));
+        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, schluessel).c_str()));
+        icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
+        icalcomponent_add_property(ev,
+                                   Zeitfeld(icalproperty_new_dtstart, e.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
+        icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtend, e.tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(text).c_str()));
+        icalcomponent_add_component(k, ev);
+    }
+
+    for (const auto& e : geburtstage) {
+        const TGeburtstag& g = e.geburtstag;
+        const std::string name = Utf8_Von_Cp1252(g.Name.Text());
+        const bool jahrBekannt = g.Jahr > 0 && g.Jahr <= 9999;
+        // The series begins on the birthday itself where the year is known; 2000 is a leap
+        // year, so that the 29th of February has its first day too.
+        Datum beginn = MachDatum(jahrBekannt ? g.Jahr : 2000, e.monat, e.tag);
+        if (!beginn.ok()) beginn = MachDatum(2000, e.monat, e.tag);
+        if (!beginn.ok()) continue;
+        char schluessel[96];
+        std::snprintf(schluessel, sizeof schluessel, "geburtstag-%02d%02d-%d-%016llx", e.monat, e.tag,
+                      static_cast<int>(g.Jahr), static_cast<unsigned long long>(Pruefsumme(g.Name.Text())));
+        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, schluessel).c_str()));
+        icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
+        icalcomponent_add_property(ev, icalproperty_new_dtstart(Tag(beginn)));
+        icalcomponent_add_property(ev, icalproperty_new_dtend(Tag(PlusTage(beginn, 1))));
+        struct icalrecurrencetype regel;
+        icalrecurrencetype_clear(&regel);
+        regel.freq = ICAL_YEARLY_RECURRENCE;
+        icalcomponent_add_property(ev, icalproperty_new_rrule(regel));
+        const std::string titel =
+            "Geburtstag: " + name + (jahrBekannt ? " (geboren " + std::to_string(g.Jahr) + ")" : std::string{});
+        icalcomponent_add_property(ev, icalproperty_new_summary(titel.c_str()));
+        icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        icalcomponent_add_property(ev, icalproperty_new_categories("Geburtstag"));
+        icalcomponent_add_component(k, ev);
+    }
+
+    char* text = icalcomponent_as_ical_string_r(k);
+    std::string aus = text ? text : "";
+    icalmemory_free_buffer(text);
+    return aus;
+}
+
+// ---------------------------------------------------------------------------------------
+// Import
+
+namespace {
+
+// A repetition that never ends is followed at most this far, so that a rule by the second
+// cannot keep the import busy for ever.
+constexpr int Hoechstens_Wiederholungen = 100000;
+
+struct Lokal {
+    Datum tag;
+    int stunde = 0, minute = 0;
+};
+
+// How a time of the file is meant: in UTC, in a zone, or floating (local wherever it is read).
+struct Bezug {
+    bool utc = false;
+    icaltimezone* zone = nullptr;
+    std::string unbekannt; // a TZID that no zone answers
+    // Floating, or in the zone of this machine: the wall-clock time as written is the local
+    // one, also in the hour that a change to summer time skips, as the day files mean it.
+    bool wand = false;
+};
+
+icaltimezone* Zone_Finden(icalcomponent* kalender, const char* tzid) {
+    const std::string_view name(tzid);
+    if (name.starts_with('/')) {
+        // libical's own prefixed names, as Evolution writes them.
+        if (icaltimezone* z = icaltimezone_get_builtin_timezone_from_tzid(tzid)) return z;
+    }
+    if (icaltimezone* z = Eingebaute_Zone(name)) return z;
+    const std::string_view iana = Iana_Von_Windows(name);
+    if (!iana.empty())
+        if (icaltimezone* z = Eingebaute_Zone(iana)) return z;
+    // A zone the file describes itself.
+    return icalcomponent_get_timezone(kalender, tzid);
+}
+
+Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender, const std::string& hier) {
+    Bezug b;
+    if (icaltime_is_utc(t)) {
+        b.utc = true;
+        return b;
+    }
+    if (icalparameter* par = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+        const char* tzid = icalparameter_get_tzid(par);
+        if (tzid && *tzid) {
+            b.zone = Zone_Finden(kalender, tzid);
+            if (b.zone == icaltimezone_get_utc_timezone()) {
+                b.zone = nullptr;
+                b.utc = true;
+            } else if (!b.zone) {
+                b.unbekannt = tzid;
+            } else if (!hier.empty()) {
+                const char* ort = icaltimezone_get_location(b.zone);
+                b.wand = ort && hier == ort;
+            }
+            return b;
+        }
+    }
+    b.wand = true;
+    return b;
+}
+
+// Wall-clock arithmetic: seconds of a date and time as if every day had 24 hours.
+long long Wandsekunden(const icaltimetype& t) {
+    const auto tag = sys_days{MachDatum(t.year, t.month, t.day)};
+    return (tag.time_since_epoch() + hours{t.hour} + minutes{t.minute} + seconds{t.second}).count();
+}
+
+Lokal Lokal_Von_Wand(long long s) {
+    const sys_seconds zeit{seconds{s}};
+    const auto tag = floor<days>(zeit);
+    const hh_mm_ss<seconds> hms{zeit - tag};
+    return Lokal{Datum{tag}, static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count())};
+}
+
+std::time_t Sekunden(icaltimetype t, const Bezug& b) {
+    t.is_date = 0;
+    if (b.utc) {
+        t.zone = icaltimezone_get_utc_timezone();
+        return icaltime_as_timet(t);
+    }
+    if (b.zone) {
+        t.zone = nullptr;
+        return icaltime_as_timet_with_zone(t, b.zone);
+    }
+    // Floating: the wall-clock time here.
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::optional<Lokal> Lokal_Von(std::time_t s) {
+    std::tm tm{};
+    if (!localtime_r(&s, &tm)) return std::nullopt;
+    const Datum d = MachDatum(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    if (!d.ok()) return std::nullopt;
+    return Lokal{d, tm.tm_hour, tm.tm_min};
+}
+
+std::optional<Datum> Tag_Von(const icaltimetype& t) {
+    if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1) return std::nullopt;
+    const Datum d = MachDatum(t.year, t.month, t.day);
+    return d.ok() ? std::optional<Datum>(d) : std::nullopt;
+}
+
+bool Zeit_Brauchbar(const icaltimetype& t) {
+    return !icaltime_is_null_time(t) && t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= 31 && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+           t.second <= 60;
+}
+
+std::string Uhrzeit_Text(int stunde, int minute) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%02d:%02d Uhr", stunde, minute);
+    return s;
+}
+
+std::string Zeile_Fuer(const std::string& beschreibung, std::optional<Datum> tag, std::optional<Lokal> zeit,
+                       const std::string& grund) {
+    std::string z = "„" + Utf8_Von_Cp1252(beschreibung) + "“";
+    if (zeit)
+        z += " am " + Datum_Text(zeit->tag) + " um " + Uhrzeit_Text(zeit->stunde, zeit->minute);
+    else if (tag)
+        z += " am " + Datum_Text(*tag);
+    return z + ": " + grund;
+}
+
+struct Ereignis {
+    icalcomponent* ev;
+    icalcomponent* kalender;
+};
+
+class Importleser {
+public:
+    Importleser(const Zeitraum& bereich, Gelesen& aus) : bereich_(bereich), aus_(aus) {
+        // Instances are looked for a day beyond the range on both sides: the zone may move
+        // them across midnight.
+        von_ = Sekunden(Zeit(PlusTage(bereich.von, -2), 0, 0), Bezug{});
+        bis_ = Sekunden(Zeit(PlusTage(bereich.bis, 2), 0, 0), Bezug{});
+    }
+
+    void Verschobene_Merken(const Ereignis& e) {
+        icalproperty* rid = icalcomponent_get_first_property(e.ev, ICAL_RECURRENCEID_PROPERTY);
+        icalproperty* uid = icalcomponent_get_first_property(e.ev, ICAL_UID_PROPERTY);
+        if (!rid || !uid || !icalproperty_get_uid(uid)) return;
+        const icaltimetype t = icalproperty_get_recurrenceid(rid);
+        if (!Zeit_Brauchbar(t)) return;
+        const Bezug b = Bezug_Von(rid, t, e.kalender, hier_);
+        verschoben_[icalproperty_get_uid(uid)].insert(Sekunden(t, b));
+    }
+
+    void Lesen(const Ereignis& e);
+
+private:
+    void Ueberspringen(const std::string& beschreibung, std::optional<Datum> tag, const std::string& grund) {
+        aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, tag, std::nullopt, grund));
+    }
+
+    Zeitraum bereich_;
+    Gelesen& aus_;
+    std::time_t von_, bis_;
+    std::map<std::string, std::set<std::time_t>> verschoben_;
+    std::string hier_ = Lokale_Zone();
+};
+
+void Importleser::Lesen(const Ereignis& e) {
+    icalcomponent* ev = e.ev;
+    icalproperty* summary = icalcomponent_get_first_property(ev, ICAL_SUMMARY_PROPERTY);
+    const char* titelRoh = summary ? icalproperty_get_summary(summary) : nullptr;
+    std::string beschreibung = Ohne_Raender(Cp1252_Von_Utf8(titelRoh ? titelRoh : ""));
+    // A day file's appointment always has a description.
+    if (beschreibung.empty()) beschreibung = "(ohne Titel)";
+    const std::string titel = titelRoh ? titelRoh : "";
+
+    icalproperty* startFeld = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
+    const icaltimetype start = startFeld ? icalproperty_get_dtstart(startFeld) : icaltime_null_time();
+    if (!startFeld || !Zeit_Brauchbar(start)) {
+        Ueberspringen(beschreibung, std::nullopt, "ohne gültigen Beginn");
+        return;
+    }
+    const std::optional<Datum> starttag = Tag_Von(start);
+    if (icalproperty* status = icalcomponent_get_first_property(ev, ICAL_STATUS_PROPERTY);
+        status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED) {
+        Ueberspringen(beschreibung, starttag, "abgesagt");
+        return;
+    }
+    if (start.is_date) {
+        Ueberspringen(beschreibung, starttag, "ganztägig; eine Tagesdatei hält nur Termine mit Uhrzeit");
+        return;
+    }
+    const Bezug bezug = Bezug_Von(startFeld, start, e.kalender, hier_);
+    if (!bezug.unbekannt.empty()) {
+        Ueberspringen(beschreibung, starttag, "unbekannte Zeitzone „" + bezug.unbekannt + "“");
+        return;
+    }
+    const std::time_t s0 = Sekunden(start, bezug);
+
+    // The length, from DTEND in its own zone or from DURATION; neither means no length.
+    long long dauer = 0;
+    if (icalproperty* endFeld = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype ende = icalproperty_get_dtend(endFeld);
+        if (!Zeit_Brauchbar(ende)) {
+            Ueberspringen(beschreibung, starttag, "ohne gültiges Ende");
+            return;
+        }
+        Bezug endBezug = Bezug_Von(endFeld, ende, e.kalender, hier_);
+        if (!endBezug.unbekannt.empty()) endBezug = bezug;
+        dauer = bezug.wand && endBezug.wand ? Wandsekunden(ende) - Wandsekunden(start)
+                                            : static_cast<long long>(Sekunden(ende, endBezug)) - s0;
+    } else if (icalproperty* dauerFeld = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
+        dauer = icaldurationtype_as_int(icalproperty_get_duration(dauerFeld));
+    }
+    if (dauer < 60) {
+        Ueberspringen(beschreibung, starttag, "kürzer als eine Minute");
+        return;
+    }
+    if (dauer > 24 * 60 * 60) {
+        Ueberspringen(beschreibung, starttag, "länger als ein Tag");
+        return;
+    }
+
+    // The beginnings: DTSTART, the RRULE's and the RDATEs, without EXDATEs and without the
+    // instances that a VEVENT of their own moved (RECURRENCE-ID).
+    struct Beginn {
+        std::time_t s;
+        icaltimetype felder;
+        bool wand;
+    };
+    std::vector<Beginn> beginne{{s0, start, bezug.wand}};
+    const bool verschiebung = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+    if (!verschiebung) {
+        for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(ev, ICAL_RRULE_PROPERTY)) {
+            icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+            if (!it) {
+                Ueberspringen(beschreibung, starttag, "Wiederholungsregel nicht lesbar");
+                return;
+            }
+            for (int n = 0; n < Hoechstens_Wiederholungen; ++n) {
+                const icaltimetype t = icalrecur_iterator_next(it);
+                if (icaltime_is_null_time(t) || !Zeit_Brauchbar(t)) break;
+                const std::time_t s = Sekunden(t, bezug);
+                if (s > bis_) break;
+                if (s >= von_) beginne.push_back({s, t, bezug.wand});
+            }
+            icalrecur_iterator_free(it);
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(ev, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype dp = icalproperty_get_rdate(p);
+            const icaltimetype t = icaltime_is_null_time(dp.time) ? dp.period.start : dp.time;
+            if (!Zeit_Brauchbar(t) || t.is_date) continue;
+            Bezug b = Bezug_Von(p, t, e.kalender, hier_);
+            if (!b.unbekannt.empty()) b = bezug;
+            beginne.push_back({Sekunden(t, b), t, b.wand});
+        }
+    }
+    std::set<std::time_t> aus;
+    std::set<std::tuple<int, int, int>> ausTage;
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_EXDATE_PROPERTY)) {
+        const icaltimetype t = icalproperty_get_exdate(p);
+        if (icaltime_is_null_time(t)) continue;
+        if (t.is_date) {
+            ausTage.insert({t.year, t.month, t.day});
+            continue;
+        }
+        if (!Zeit_Brauchbar(t)) continue;
+        Bezug b = Bezug_Von(p, t, e.kalender, hier_);
+        if (!b.unbekannt.empty()) b = bezug;
+        aus.insert(Sekunden(t, b));
+    }
+    if (!verschiebung)
+        if (icalproperty* uid = icalcomponent_get_first_property(ev, ICAL_UID_PROPERTY);
+            uid && icalproperty_get_uid(uid))
+            if (auto v = verschoben_.find(icalproperty_get_uid(uid)); v != verschoben_.end())
+                aus.insert(v->second.begin(), v->second.end());
+
+    std::sort(beginne.begin(), beginne.end(), [](const Beginn& a, const Beginn& b) { return a.s < b.s; });
+    beginne.erase(
+        std::unique(beginne.begin(), beginne.end(), [](const Beginn& a, const Beginn& b) { return a.s == b.s; }),
+        beginne.end());
+
+    bool imZeitraum = false;
+    for (const Beginn& b : beginne) {
+        if (aus.count(b.s) || ausTage.count({b.felder.year, b.felder.month, b.felder.day})) continue;
+        std::optional<Lokal> anfang, ende;
+        if (!b.wand) {
+            anfang = Lokal_Von(b.s);
+            ende = Lokal_Von(static_cast<std::time_t>(b.s + dauer));
+        } else if (Tag_Von(b.felder)) {
+            anfang = Lokal_Von_Wand(Wandsekunden(b.felder));
+            ende = Lokal_Von_Wand(Wandsekunden(b.felder) + dauer);
+        }
+        if (!anfang || !ende || anfang->tag < bereich_.von || bereich_.bis < anfang->tag) continue;
+        imZeitraum = true;
+        std::string grund;
+        if (ende->tag != anfang->tag)
+            grund = ende->stunde == 0 && ende->minute == 0 && ende->tag == PlusTage(anfang->tag, 1)
+                        ? "endet um Mitternacht; eine Tagesdatei kennt kein Ende um 24:00 Uhr"
+                        : "geht über Mitternacht";
+        else if (ende->stunde * 60 + ende->minute <= anfang->stunde * 60 + anfang->minute)
+            grund = "endet in Ortszeit nicht nach seinem Beginn";
+        if (!grund.empty()) {
+            aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, std::nullopt, anfang, grund));
+            continue;
+        }
+        Vorhaben v;
+        v.tag = anfang->tag;
+        v.Anfang_Stunde = static_cast<std::uint8_t>(anfang->stunde);
+        v.Anfang_Minute = static_cast<std::uint8_t>(anfang->minute);
+        v.Ende_Stunde = static_cast<std::uint8_t>(ende->stunde);
+        v.Ende_Minute = static_cast<std::uint8_t>(ende->minute);
+        v.Beschreibung = beschreibung;
+        v.Titel = titel;
+        aus_.termine.push_back(std::move(v));
+    }
+    if (!imZeitraum)
+        Ueberspringen(beschreibung, Lokal_Von(s0) ? std::optional<Datum>(Lokal_Von(s0)->tag) : starttag,
+                      "außerhalb des Zeitraums " + Datum_Text(bereich_.von) + " bis " + Datum_Text(bereich_.bis));
+}
+
+} // namespace
+
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
+    Gelesen aus;
+    // libical's parser wants a C string; a NUL byte in the middle ends the text there.
+    const std::string kopie(text);
+    Komponente wurzel(icalparser_parse_string(kopie.c_str()));
+    if (!wurzel) return aus;
+    std::vector<icalcomponent*> kalender;
+    if (icalcomponent_isa(wurzel.get()) == ICAL_VCALENDAR_COMPONENT) {
+        kalender.push_back(wurzel.get());
+    } else if (icalcomponent_isa(wurzel.get()) == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* c = icalcomponent_get_first_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(wurzel.get(), ICAL_VCALENDAR_COMPONENT))
+            kalender.push_back(c);
+    }
+    if (kalender.empty()) return aus;
+    aus.ok = true;
+
+    std::vector<Ereignis> ereignisse;
+    for (icalcomponent* k : kalender)
+        for (icalcomponent* ev = icalcomponent_get_first_component(k, ICAL_VEVENT_COMPONENT); ev;
+             ev = icalcomponent_get_next_component(k, ICAL_VEVENT_COMPONENT))
+            ereignisse.push_back({ev, k});
+    Importleser leser(bereich, aus);
+    for (const auto& e : ereignisse)
+        leser.Verschobene_Merken(e);
+    for (const auto& e : ereignisse)
+        leser.Lesen(e);
+    return aus;
+}
+
+Eintragung Termin_Hinzufuegen(TTerminTag& tag, const Vorhaben& v, std::string& grund) {
+    const int n = TerminTag_Anzahl(tag);
+    for (int k = 0; k < n; ++k) {
+        const TTermin& t = tag.Termine[k];
+        if (t.Anfang_Stunde == v.Anfang_Stunde && t.Anfang_Minute == v.Anfang_Minute &&
+            t.Ende_Stunde == v.Ende_Stunde && t.Ende_Minute == v.Ende_Minute &&
+            Ohne_Raender(t.Beschreibung.Text()) == Ohne_Raender(v.Beschreibung))
+            return Eintragung::Vorhanden;
+    }
+    if (n >= planer::Max_Termine) {
+        grund = "der Tag hat schon 20 Termine";
+        return Eintragung::Abgelehnt;
+    }
+    const auto index = static_cast<std::uint8_t>(n);
+    if (auto meldung =
+            planer::Termin_Pruefen(tag, index, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute)) {
+        grund = *meldung;
+        return Eintragung::Abgelehnt;
+    }
+    planer::Termin_Eintragen(tag, index, v.Beschreibung, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde,
+                             v.Ende_Minute);
+    planer::Termine_Sortieren(tag);
+    return Eintragung::Neu;
+}
+
+std::string Zeile(const Vorhaben& v, const std::string& grund) {
+    return Zeile_Fuer(v.Beschreibung, std::nullopt, Lokal{v.tag, v.Anfang_Stunde, v.Anfang_Minute}, grund);
+}
+
+} // namespace kalender

@@ -1,0 +1,85 @@
+#pragma once
+// Appointments and birthdays to and from iCalendar, without any file: libical parses, writes,
+// knows the time zones and expands the repetitions; this unit only maps between its events
+// and what a day file can hold.
+
+#include "GeburtstagTag.h"
+#include "TerminTag.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalender {
+
+using dateistrg::Datum;
+using plattform::Zeitpunkt;
+
+struct Zeitraum {
+    Datum von, bis;
+};
+// A day file's name repeats every century, so a range may cover less than 100 years.
+bool Zeitraum_Gueltig(const Zeitraum& z);
+// The one date of the range that a two-digit year names, if any.
+std::optional<Datum> Datum_Im_Zeitraum(int tag, int monat, int jahrZweistellig, const Zeitraum& z);
+// "TT.MM.JJJJ"
+std::string Datum_Text(Datum d);
+std::optional<Datum> Datum_Lesen(std::string_view text);
+
+// Texts between the day files' Windows-1252 and iCalendar's UTF-8.
+std::string Utf8_Von_Cp1252(std::string_view bytes);
+// Line breaks and tabs become one blank, other control characters go, a character that
+// Windows-1252 lacks becomes '?'; cut to at most 255 characters.
+std::string Cp1252_Von_Utf8(std::string_view text, std::size_t hoechstens = 255);
+
+struct TerminEintrag {
+    Datum tag;
+    dateistrg::TTermin termin;
+};
+struct GeburtstagEintrag {
+    int tag = 1, monat = 1;
+    dateistrg::TGeburtstag geburtstag;
+};
+
+// The local zone's name as libical knows it (from TZ, /etc/timezone or /etc/localtime); empty
+// when there is none, and times are then written in UTC.
+std::string Lokale_Zone();
+
+// Times of a day and an end after the start: only such an appointment can become an event.
+bool Termin_Ausgebbar(const dateistrg::TTermin& t);
+
+// One iCalendar file: a VEVENT per appointment in the zone given (its VTIMEZONE included),
+// a yearly all-day VEVENT per birthday. jetzt, local time, becomes every DTSTAMP. Appointments
+// that Termin_Ausgebbar refuses are left out.
+std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
+                               const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
+                               Zeitpunkt jetzt);
+
+// One appointment that an event (or one of its repetitions) gives, in local time.
+struct Vorhaben {
+    Datum tag;
+    std::uint8_t Anfang_Stunde = 0, Anfang_Minute = 0, Ende_Stunde = 0, Ende_Minute = 0;
+    std::string Beschreibung; // Windows-1252, at most 255 characters
+    std::string Titel;        // the event's summary as it came, for messages
+};
+
+struct Gelesen {
+    bool ok = false;                        // false: not iCalendar at all
+    std::vector<Vorhaben> termine;          // in the order of the file
+    std::vector<std::string> uebersprungen; // one German line per event that no day file can hold
+};
+
+// Reads every VEVENT of the text (several VCALENDARs one after the other too) and expands
+// its repetitions within the range; times end up in the process's local time.
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich);
+
+enum class Eintragung { Neu, Vorhanden, Abgelehnt };
+// Puts v into its day as the editor would: already there (same times and text) counts as
+// done, otherwise the 20-appointment limit and the editor's checks decide. grund: why not.
+Eintragung Termin_Hinzufuegen(dateistrg::TTerminTag& tag, const Vorhaben& v, std::string& grund);
+
+// "„Titel“ am TT.MM.JJJJ um hh:mm Uhr: grund"
+std::string Zeile(const Vorhaben& v, const std::string& grund);
+
+} // namespace kalender

@@ -1,0 +1,202 @@
+// The calendar's mapping without any file: ranges, texts, zones, repetitions and the editor's
+// checks on import.
+#include "Kalender.h"
+#include "Testhilfe.h"
+#include "Windowszonen.h"
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+using namespace kalender;
+using dateistrg::MachDatum;
+
+namespace {
+
+class Kalender : public ::testing::Test {
+protected:
+    void SetUp() override { testhilfe::Zeitzone("Europe/Berlin"); }
+};
+
+std::string Zeilen(const Gelesen& g) {
+    std::string s;
+    for (const auto& v : g.termine) {
+        char z[64];
+        std::snprintf(z, sizeof z, "%s %02u:%02u-%02u:%02u ", Datum_Text(v.tag).c_str(), v.Anfang_Stunde,
+                      v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute);
+        s += z + Utf8_Von_Cp1252(v.Beschreibung) + "\n";
+    }
+    for (const auto& u : g.uebersprungen)
+        s += "Übersprungen: " + u + "\n";
+    return s;
+}
+
+std::string Ereignisse(const std::string& vevents) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n" + vevents + "END:VCALENDAR\r\n";
+}
+
+const Zeitraum Jahr2026{MachDatum(2026, 1, 1), MachDatum(2026, 12, 31)};
+
+} // namespace
+
+TEST_F(Kalender, ZweistelligeJahreFallenInDenZeitraum) {
+    const Zeitraum z{MachDatum(1950, 6, 1), MachDatum(2050, 5, 31)};
+    EXPECT_TRUE(Zeitraum_Gueltig(z));
+    EXPECT_EQ(Datum_Im_Zeitraum(1, 7, 50, z), MachDatum(1950, 7, 1));
+    EXPECT_EQ(Datum_Im_Zeitraum(1, 3, 50, z), MachDatum(2050, 3, 1));
+    EXPECT_EQ(Datum_Im_Zeitraum(15, 8, 99, z), MachDatum(1999, 8, 15));
+    EXPECT_EQ(Datum_Im_Zeitraum(29, 2, 0, z), MachDatum(2000, 2, 29));
+    EXPECT_EQ(Datum_Im_Zeitraum(29, 2, 1, z), std::nullopt);
+    EXPECT_EQ(Datum_Im_Zeitraum(31, 4, 20, z), std::nullopt);
+    // A hundred years would give some names two dates.
+    EXPECT_FALSE(Zeitraum_Gueltig({MachDatum(1950, 6, 1), MachDatum(2050, 6, 1)}));
+    EXPECT_TRUE(Zeitraum_Gueltig({MachDatum(2000, 2, 29), MachDatum(2100, 2, 27)}));
+    EXPECT_FALSE(Zeitraum_Gueltig({MachDatum(2026, 2, 1), MachDatum(2026, 1, 31)}));
+
+    EXPECT_EQ(Datum_Lesen("5.3.2026"), MachDatum(2026, 3, 5));
+    EXPECT_EQ(Datum_Lesen("29.02.2028"), MachDatum(2028, 2, 29));
+    for (const char* falsch : {"29.02.2026", "1.1.26", "01.13.2026", "", "01.01.2026x", "1..2026", "00.01.2026"})
+        EXPECT_EQ(Datum_Lesen(falsch), std::nullopt) << falsch;
+}
+
+TEST_F(Kalender, Zeichensatz) {
+    // Every storable byte goes to UTF-8 and back unchanged.
+    std::string alle;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x7F && !(b >= 0x80 && b < 0xA0 && (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)))
+            alle += static_cast<char>(b);
+    EXPECT_EQ(Cp1252_Von_Utf8(Utf8_Von_Cp1252(alle), 1000), alle);
+    EXPECT_EQ(Utf8_Von_Cp1252("\x80 \xe4\xf6\xfc\xdf \x84Zitat\x93"), "€ äöüß „Zitat“");
+    // Outside Windows-1252: one '?' per character; breaks become blanks, controls go.
+    EXPECT_EQ(Cp1252_Von_Utf8("Łódź 🎉 Müll"), "?\xf3"
+                                              "d? ? M\xfcll");
+    EXPECT_EQ(Cp1252_Von_Utf8("Zeile 1\r\nZeile\t2\x07"), "Zeile 1 Zeile 2");
+    // Broken UTF-8 costs only its own bytes.
+    EXPECT_EQ(Cp1252_Von_Utf8("a\xff"
+                              "b\xc3"),
+              "a?b?");
+    EXPECT_EQ(Cp1252_Von_Utf8(std::string(300, 'x')).size(), 255u);
+    EXPECT_EQ(Cp1252_Von_Utf8(std::string(300, 'x'), 20).size(), 20u);
+}
+
+TEST_F(Kalender, JedeWindowszoneIstLibicalBekannt) {
+    for (std::size_t i = 0; i < Windowszonen_Anzahl; ++i) {
+        const std::string iana(Windowszonen[i].iana);
+        EXPECT_NE(icaltimezone_get_builtin_timezone(iana.c_str()), nullptr) << Windowszonen[i].windows;
+    }
+    EXPECT_EQ(Iana_Von_Windows("W. Europe Standard Time"), "Europe/Berlin");
+    EXPECT_EQ(Iana_Von_Windows("Europe/Berlin"), "");
+}
+
+TEST_F(Kalender, KeinICalendar) {
+    for (const char* text :
+         {"", "Hallo Welt", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEND:VCARD\r\n", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"})
+        EXPECT_FALSE(Kalender_Lesen(text, Jahr2026).ok) << text;
+    // An empty calendar is one, with nothing in it.
+    const Gelesen leer = Kalender_Lesen(Ereignisse(""), Jahr2026);
+    EXPECT_TRUE(leer.ok);
+    EXPECT_TRUE(leer.termine.empty() && leer.uebersprungen.empty());
+}
+
+TEST_F(Kalender, WiederholungenNurImZeitraum) {
+    struct Fall {
+        const char* name;
+        std::string vevents;
+        Zeitraum bereich;
+        std::string erwartet;
+    };
+    const Fall faelle[] = {
+        {"endlose Serie, nur der Zeitraum",
+         "BEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:20200106T073000\r\n"
+         "DTEND;TZID=Europe/Berlin:20200106T080000\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Joggen\r\nEND:VEVENT\r\n",
+         {MachDatum(2026, 3, 1), MachDatum(2026, 3, 20)},
+         "02.03.2026 07:30-08:00 Joggen\n09.03.2026 07:30-08:00 Joggen\n16.03.2026 07:30-08:00 Joggen\n"},
+        {"RDATE dazu, EXDATE als Tag weg",
+         "BEGIN:VEVENT\r\nUID:b\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260105T090000Z\r\nDURATION:PT1H\r\n"
+         "RRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20260110T150000Z\r\nEXDATE;VALUE=DATE:20260106\r\n"
+         "SUMMARY:Kurs\r\nEND:VEVENT\r\n",
+         Jahr2026, "05.01.2026 10:00-11:00 Kurs\n07.01.2026 10:00-11:00 Kurs\n10.01.2026 16:00-17:00 Kurs\n"},
+        {"Serie, ganz vor dem Zeitraum",
+         "BEGIN:VEVENT\r\nUID:c\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20240105T090000Z\r\nDTEND:20240105T100000Z\r\n"
+         "RRULE:FREQ=DAILY;UNTIL=20240110T090000Z\r\nSUMMARY:Alt\r\nEND:VEVENT\r\n",
+         Jahr2026, "Übersprungen: „Alt“ am 05.01.2024: außerhalb des Zeitraums 01.01.2026 bis 31.12.2026\n"},
+        {"ohne Titel, ohne Ende, ohne Beginn",
+         "BEGIN:VEVENT\r\nUID:d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260105T090000Z\r\n"
+         "DTEND:20260105T093000Z\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260106T090000Z\r\nSUMMARY:Punkt\r\n"
+         "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:f\r\nSUMMARY:Nie\r\nEND:VEVENT\r\n",
+         Jahr2026,
+         "05.01.2026 10:00-10:30 (ohne Titel)\nÜbersprungen: „Punkt“ am 06.01.2026: kürzer als eine Minute\n"
+         "Übersprungen: „Nie“: ohne gültigen Beginn\n"},
+        {"Zeitzone libicals mit Präfix, Sekunden fallen weg",
+         "BEGIN:VEVENT\r\nUID:g\r\nDTSTAMP:20260101T000000Z\r\n"
+         "DTSTART;TZID=/freeassociation.sourceforge.net/America/New_York:20260105T090015\r\n"
+         "DTEND;TZID=/freeassociation.sourceforge.net/America/New_York:20260105T100045\r\nSUMMARY:NY\r\n"
+         "END:VEVENT\r\n",
+         Jahr2026, "05.01.2026 15:00-16:00 NY\n"},
+        {"Zone nur aus dem VTIMEZONE der Datei, mit Anzeigenamen als TZID",
+         "BEGIN:VTIMEZONE\r\nTZID:(UTC+03:00) Irgendwo\\, Nirgendwo\r\nBEGIN:STANDARD\r\n"
+         "DTSTART:16011028T030000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nTZOFFSETFROM:+0400\r\n"
+         "TZOFFSETTO:+0300\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:16010325T020000\r\n"
+         "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nTZOFFSETFROM:+0300\r\nTZOFFSETTO:+0400\r\nEND:DAYLIGHT\r\n"
+         "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:h\r\nDTSTAMP:20260101T000000Z\r\n"
+         "DTSTART;TZID=\"(UTC+03:00) Irgendwo, Nirgendwo\":20260705T090000\r\n"
+         "DTEND;TZID=\"(UTC+03:00) Irgendwo, Nirgendwo\":20260705T100000\r\nSUMMARY:Sommer\r\nEND:VEVENT\r\n",
+         Jahr2026, "05.07.2026 07:00-08:00 Sommer\n"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
+}
+
+TEST_F(Kalender, EintragenWieDerEditor) {
+    dateistrg::TTerminTag tag;
+    dateistrg::TerminTag_Leeren(tag);
+    auto v = [](int as, int es, const char* text) {
+        Vorhaben x;
+        x.tag = MachDatum(2026, 5, 4);
+        x.Anfang_Stunde = static_cast<std::uint8_t>(as);
+        x.Ende_Stunde = static_cast<std::uint8_t>(es);
+        x.Beschreibung = text;
+        return x;
+    };
+    std::string grund;
+    EXPECT_EQ(Termin_Hinzufuegen(tag, v(10, 11, "B"), grund), Eintragung::Neu);
+    EXPECT_EQ(Termin_Hinzufuegen(tag, v(8, 9, "A"), grund), Eintragung::Neu);
+    // Sorted by start, as the planner keeps a day.
+    EXPECT_EQ(tag.Termine[0].Beschreibung.Text(), "A");
+    EXPECT_EQ(Termin_Hinzufuegen(tag, v(10, 11, "B"), grund), Eintragung::Vorhanden);
+    // Blanks around a text do not survive an iCalendar parser; the appointment is the same.
+    EXPECT_EQ(Termin_Hinzufuegen(tag, v(10, 11, "  B "), grund), Eintragung::Vorhanden);
+    EXPECT_EQ(Termin_Hinzufuegen(tag, v(10, 11, "C"), grund), Eintragung::Abgelehnt);
+    EXPECT_EQ(grund, "Zu diesem Zeitpunkt beginnt bereits ein Termin!");
+    EXPECT_EQ(Termin_Hinzufuegen(tag, v(7, 12, "D"), grund), Eintragung::Abgelehnt);
+    EXPECT_EQ(grund, "In diesem Zeitraum ist bereits ein anderer Termin aktiv!");
+    // Eighteen more half hours (12..23 and 0..5 o'clock) fill the day.
+    for (int h : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 0, 1, 2, 3, 4, 5}) {
+        Vorhaben halb = v(h, h, "x");
+        halb.Ende_Minute = 30;
+        ASSERT_EQ(Termin_Hinzufuegen(tag, halb, grund), Eintragung::Neu) << h << ": " << grund;
+    }
+    ASSERT_EQ(dateistrg::TerminTag_Anzahl(tag), 20);
+    Vorhaben spaet = v(23, 23, "y");
+    spaet.Anfang_Minute = 40;
+    spaet.Ende_Minute = 50;
+    EXPECT_EQ(Termin_Hinzufuegen(tag, spaet, grund), Eintragung::Abgelehnt);
+    EXPECT_EQ(grund, "der Tag hat schon 20 Termine");
+}
+
+TEST_F(Kalender, OhneZonennamenInUtc) {
+    // A machine whose zone has no name (a bare TZ rule) still writes the right moment.
+    dateistrg::TTermin t;
+    t.Beschreibung.Setzen("Frost");
+    t.Anfang_Stunde = 10;
+    t.Anfang_Minute = 0;
+    t.Ende_Stunde = 11;
+    t.Ende_Minute = 30;
+    const std::string text = Kalender_Schreiben({{MachDatum(2026, 1, 20), t}, {MachDatum(2026, 7, 20), t}}, {}, "",
+                                                plattform::lokal(2026, 12, 15, 12, 0));
+    EXPECT_EQ(text.find("VTIMEZONE"), std::string::npos);
+    EXPECT_NE(text.find("DTSTART:20260120T090000Z"), std::string::npos);
+    EXPECT_NE(text.find("DTEND:20260720T093000Z"), std::string::npos);
+    EXPECT_NE(text.find("DTSTAMP:20261215T110000Z"), std::string::npos);
+    EXPECT_EQ(Zeilen(Kalender_Lesen(text, Jahr2026)), "20.01.2026 10:00-11:30 Frost\n20.07.2026 10:00-11:30 Frost\n");
+}

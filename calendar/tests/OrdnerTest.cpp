@@ -1,0 +1,480 @@
+// wochora-kalender as a user calls it, on a working folder of the test's own: the fixtures
+// that other programs send, the round trip, and every exported file read once more by a
+// second parser (Python's icalendar).
+#include "Aufruf.h"
+#include "GeburtstagSpeicher.h"
+#include "Kalender.h"
+#include "TerminSpeicher.h"
+#include "Testhilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace kalender;
+using dateistrg::MachDatum;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ergebnis {
+    int code;
+    std::string aus, fehler;
+};
+
+class Kalenderordner : public ::testing::Test {
+protected:
+    void SetUp() override { testhilfe::Zeitzone("Europe/Berlin"); }
+
+    Ergebnis Aufrufen(std::vector<std::string> argumente, const std::string& eingabe = "") {
+        std::istringstream ein(eingabe);
+        std::ostringstream aus, fehler;
+        Konsole k{ein, aus, fehler};
+        const int code = Befehl_Ausfuehren(argumente, k, plattform::systemDateisystem(), uhr);
+        return {code, aus.str(), fehler.str()};
+    }
+
+    // Every appointment of the folder's day files, one line each, as the store reads them.
+    std::vector<std::string> Tage(const std::string& ordner) {
+        std::vector<std::string> namen, zeilen;
+        for (const auto& e : fs::directory_iterator(ordner))
+            namen.push_back(e.path().filename().string());
+        std::sort(namen.begin(), namen.end());
+        for (const auto& n : namen) {
+            if (n.size() != 14) continue;
+            dateistrg::TTerminTag tag;
+            speicher.TerminTag_Lesen(tag, ordner + "/" + n);
+            EXPECT_EQ(speicher.DateiFehler(), 0) << n;
+            for (const auto& z : dateistrg::TerminZeilen(tag))
+                zeilen.push_back(n.substr(0, 10) + " " + z.Anfang.substr(0, 5) + "-" + z.Ende.substr(0, 5) + " " +
+                                 Utf8_Von_Cp1252(z.Termin));
+        }
+        return zeilen;
+    }
+
+    testhilfe::TempOrdner temp;
+    plattform::TestUhr uhr{plattform::lokal(2026, 12, 15, 12, 0)};
+    testhilfe::AufzeichnenderMelder melder;
+    dateistrg::Umgebung umgebung{plattform::systemDateisystem(), uhr, melder};
+    dateistrg::TerminSpeicher speicher{umgebung};
+    dateistrg::GeburtstagSpeicher geburtstage{umgebung};
+};
+
+std::string Fixture(const std::string& name) { return std::string(KALENDER_FIXTURES) + "/" + name; }
+
+std::string Text(const std::string& datei) {
+    std::ifstream ein(datei, std::ios::binary);
+    std::ostringstream s;
+    s << ein.rdbuf();
+    return s.str();
+}
+
+// The independent parser's view of a file: one line per VEVENT, or nothing when it is missing.
+std::optional<std::vector<std::string>> Python_Liest(const std::string& datei, std::string& meldung) {
+    if (std::system("/usr/bin/python3 -c 'import icalendar' 2>/dev/null") != 0) return std::nullopt;
+    const std::string befehl = std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' '" + datei + "' 2>&1";
+    FILE* p = popen(befehl.c_str(), "r");
+    std::vector<std::string> zeilen;
+    char puffer[4096];
+    std::string zeile;
+    while (p && std::fgets(puffer, sizeof puffer, p)) {
+        zeile += puffer;
+        if (!zeile.empty() && zeile.back() == '\n') {
+            zeile.pop_back();
+            zeilen.push_back(zeile);
+            zeile.clear();
+        }
+    }
+    const int rc = p ? pclose(p) : -1;
+    if (rc != 0) {
+        meldung = "icalendar meldet:";
+        for (const auto& z : zeilen)
+            meldung += "\n" + z;
+        zeilen.push_back("Rückgabe " + std::to_string(rc));
+    }
+    return zeilen;
+}
+
+#define PYTHON_ODER_LAUT_UEBERSPRINGEN(datei, zeilen, meldung)                                                         \
+    std::string meldung;                                                                                               \
+    auto zeilen = Python_Liest(datei, meldung);                                                                        \
+    if (!zeilen)                                                                                                       \
+        GTEST_SKIP() << "ÜBERSPRUNGEN: /usr/bin/python3 mit python3-icalendar fehlt; der zweite Parser prüft "       \
+                        "die Ausgabe nicht (apt-get install python3-icalendar)";
+
+struct Fall {
+    const char* datei;
+    int code;
+    std::vector<std::string> tage;
+    std::string bericht;
+};
+
+const Fall Faelle[] = {
+    {"outlook.ics",
+     0,
+     {"10. 02. 26 17:00-18:00 Telefonat Seattle", "15. 01. 26 09:00-10:30 Projektbesprechung"},
+     "2 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"utc.ics",
+     0,
+     {"01. 07. 26 10:00-11:30 Zahnarzt", "15. 01. 26 09:00-09:45 Frühstück"},
+     "2 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"schwebend.ics",
+     0,
+     {"10. 03. 26 14:00-15:00 Schwebende Zeit"},
+     "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"zeitumstellung.ics",
+     1,
+     {"29. 03. 26 01:30-03:30 Nachtschicht Frühling", "29. 03. 26 10:00-11:00 Brunch"},
+     "Übersprungen: „Nachtschicht Herbst“ am 25.10.2026 um 02:30 Uhr: endet in Ortszeit nicht nach seinem "
+     "Beginn\n2 Termine eingetragen, 0 schon vorhanden, 1 übersprungen.\n"},
+    {"serie.ics",
+     0,
+     {"02. 03. 26 10:00-11:00 Teamrunde", "06. 04. 26 10:00-11:00 Teamrunde", "09. 03. 26 10:00-11:00 Teamrunde",
+      "24. 03. 26 14:00-15:00 Teamrunde (verschoben)", "30. 03. 26 10:00-11:00 Teamrunde"},
+     "5 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"ganztaegig.ics",
+     1,
+     {},
+     "Übersprungen: „Maifeiertag“ am 01.05.2026: ganztägig; eine Tagesdatei hält nur Termine mit Uhrzeit\n"
+     "Übersprungen: „Kurzurlaub“ am 01.06.2026: ganztägig; eine Tagesdatei hält nur Termine mit Uhrzeit\n"
+     "Übersprungen: „Messe“ am 10.06.2026: länger als ein Tag\n"
+     "0 Termine eingetragen, 0 schon vorhanden, 3 übersprungen.\n"},
+    {"mitternacht.ics",
+     1,
+     {},
+     "Übersprungen: „Sommerfest“ am 04.07.2026 um 22:00 Uhr: geht über Mitternacht\n"
+     "Übersprungen: „Spätschicht“ am 06.07.2026 um 23:00 Uhr: endet um Mitternacht; eine Tagesdatei kennt kein "
+     "Ende um 24:00 Uhr\n0 Termine eingetragen, 0 schon vorhanden, 2 übersprungen.\n"},
+    {"abgesagt.ics",
+     1,
+     {},
+     "Übersprungen: „Elternabend“ am 12.08.2026: abgesagt\n0 Termine eingetragen, 0 schon vorhanden, 1 "
+     "übersprungen.\n"},
+    {"gefaltet.ics",
+     0,
+     {"15. 09. 26 18:00-20:00 "
+      "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
+      "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
+      "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
+      "Jahresversammlung des Gartenbauve"},
+     "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"zeichen.ics",
+     0,
+     {"03. 11. 26 12:00-13:00 Mittag mit ?ukasz – Café „Zur Post“ ? für 12 €, naïve Grüße"},
+     "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"ueberschneidung.ics",
+     1,
+     {"01. 12. 26 10:00-11:00 Arzt"},
+     "Übersprungen: „Landung“ am 02.12.2026: unbekannte Zeitzone „Mars/Olympus_Mons“\n"
+     "Übersprungen: „Friseur“ am 01.12.2026 um 10:30 Uhr: Zum Zeitpunkt des Terminanfangs ist bereits ein anderer "
+     "Termin aktiv!\n1 Termin eingetragen, 0 schon vorhanden, 2 übersprungen.\n"},
+    {"keinkalender.ics", 2, {}, ""},
+};
+
+} // namespace
+
+TEST_F(Kalenderordner, FixturesAndererProgramme) {
+    for (const Fall& f : Faelle) {
+        SCOPED_TRACE(f.datei);
+        const std::string ordner = temp.pfad() + "/" + f.datei + ".ordner";
+        fs::create_directory(ordner);
+        const auto r =
+            Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture(f.datei)});
+        EXPECT_EQ(r.code, f.code) << r.fehler;
+        EXPECT_EQ(r.aus, f.bericht);
+        EXPECT_EQ(Tage(ordner), f.tage);
+        if (f.code == 2) {
+            EXPECT_NE(r.fehler.find("ist keine iCalendar-Datei; nichts eingetragen."), std::string::npos) << r.fehler;
+            continue;
+        }
+        EXPECT_EQ(r.fehler, "");
+
+        // The same file once more changes nothing, not even a stamp.
+        std::map<std::string, fs::file_time_type> zeiten;
+        for (const auto& e : fs::directory_iterator(ordner))
+            zeiten[e.path().string()] = e.last_write_time();
+        uhr.vorstellen(std::chrono::minutes(5));
+        const auto nochmal =
+            Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture(f.datei)});
+        EXPECT_EQ(nochmal.code, f.code);
+        EXPECT_NE(nochmal.aus.find("0 Termine eingetragen, " + std::to_string(f.tage.size()) + " schon vorhanden"),
+                  std::string::npos)
+            << nochmal.aus;
+        for (const auto& e : fs::directory_iterator(ordner))
+            EXPECT_EQ(zeiten[e.path().string()], e.last_write_time()) << e.path();
+        EXPECT_EQ(Tage(ordner), f.tage);
+    }
+}
+
+TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
+    using dateistrg::TTerminTag;
+    const std::string quelle = temp.pfad() + "/quelle", ziel = temp.pfad() + "/ziel";
+    fs::create_directory(quelle);
+    auto leer = [] {
+        TTerminTag t;
+        dateistrg::TerminTag_Leeren(t);
+        return t;
+    };
+    std::map<std::string, TTerminTag> tage;
+    // Twenty on a winter day, with umlauts and the euro sign.
+    TTerminTag winter = leer();
+    for (int k = 0; k < 20; ++k) {
+        auto& t = winter.Termine[k];
+        t.Beschreibung.Setzen("Termin " + std::to_string(k) +
+                              " \xe4\xf6\xfc\xdf \x80 \x84"
+                              "gut\x93");
+        t.Anfang_Stunde = t.Ende_Stunde = static_cast<std::uint8_t>(k);
+        t.Anfang_Minute = 0;
+        t.Ende_Minute = 45;
+    }
+    tage["15. 01. 26.dat"] = winter;
+    // A summer day: a 255-character text, and one to the last minute of the day.
+    TTerminTag sommer = leer();
+    std::string lang;
+    for (int i = 0; lang.size() < 255; ++i)
+        lang += static_cast<char>(i % 3 == 0 ? '\xe9' : 'a' + i % 26);
+    sommer.Termine[0] = {};
+    sommer.Termine[0].Beschreibung.Setzen(lang.substr(0, 255));
+    sommer.Termine[0].Anfang_Stunde = 8;
+    sommer.Termine[0].Ende_Stunde = 9;
+    sommer.Termine[0].Ende_Minute = 15;
+    sommer.Termine[1].Beschreibung.Setzen("Zahnarzt Dr. M\xfcller; Praxis, 2. Stock \\ Raum");
+    sommer.Termine[1].Anfang_Stunde = 23;
+    sommer.Termine[1].Anfang_Minute = 0;
+    sommer.Termine[1].Ende_Stunde = 23;
+    sommer.Termine[1].Ende_Minute = 59;
+    tage["15. 07. 26.dat"] = sommer;
+    TTerminTag herbst = leer();
+    herbst.Termine[0].Beschreibung.Setzen("x");
+    herbst.Termine[0].Anfang_Stunde = 0;
+    herbst.Termine[0].Anfang_Minute = 0;
+    herbst.Termine[0].Ende_Stunde = 0;
+    herbst.Termine[0].Ende_Minute = 1;
+    tage["26. 10. 26.dat"] = herbst;
+    // The hour that the change to summer time skips, and the one the change back repeats: the
+    // day file means wall-clock time, and so does the way back.
+    TTerminTag umstellung = leer();
+    umstellung.Termine[0].Beschreibung.Setzen("Nachtzug");
+    umstellung.Termine[0].Anfang_Stunde = 2;
+    umstellung.Termine[0].Anfang_Minute = 0;
+    umstellung.Termine[0].Ende_Stunde = 2;
+    umstellung.Termine[0].Ende_Minute = 50;
+    tage["29. 03. 26.dat"] = umstellung;
+    umstellung.Termine[0].Anfang_Minute = 30;
+    umstellung.Termine[0].Ende_Minute = 40;
+    tage["25. 10. 26.dat"] = umstellung;
+    for (const auto& [name, tag] : tage) {
+        speicher.TerminTag_Schreiben(tag, quelle + "/" + name);
+        ASSERT_EQ(speicher.DateiFehler(), 0);
+    }
+    auto anna = testhilfe::GeburtstagTag_Mit({{"Anna", 1970}, {"J\xf6rg", 0}});
+    geburtstage.GeburtstagTag_Schreiben(quelle + "/03. 05.dat", anna);
+    auto schalt = testhilfe::GeburtstagTag_Mit({{"Lea", 1996}});
+    geburtstage.GeburtstagTag_Schreiben(quelle + "/29. 02.dat", schalt);
+    ASSERT_TRUE(melder.meldungen.empty());
+
+    const std::string ics = temp.pfad() + "/woche.ics";
+    const auto aus = Aufrufen({"export", "--ordner", quelle, ics});
+    ASSERT_EQ(aus.code, 0) << aus.fehler;
+    EXPECT_EQ(aus.fehler, "25 Termine und 3 Geburtstage ausgegeben (01.01.2000 bis 31.12.2099).\n");
+    const std::string text = Text(ics);
+    EXPECT_NE(text.find("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"), std::string::npos);
+
+    // Into an empty folder: the appointment days come back record for record; the birthdays,
+    // yearly all-day events, are no appointments.
+    const auto ein = Aufrufen({"import", "--ordner", ziel, "--von", "01.01.2026", "--bis", "31.12.2026", ics});
+    EXPECT_EQ(ein.code, 1);
+    EXPECT_NE(ein.aus.find("25 Termine eingetragen, 0 schon vorhanden, 3 übersprungen."), std::string::npos) << ein.aus;
+    EXPECT_NE(ein.aus.find("Übersprungen: „Geburtstag: Anna (geboren 1970)“ am 03.05.1970: ganztägig"),
+              std::string::npos)
+        << ein.aus;
+    std::set<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ziel))
+        namen.insert(e.path().filename().string());
+    EXPECT_EQ(namen, (std::set<std::string>{"15. 01. 26.dat", "15. 07. 26.dat", "25. 10. 26.dat", "26. 10. 26.dat",
+                                            "29. 03. 26.dat"}));
+    for (const auto& [name, erwartet] : tage) {
+        TTerminTag gelesen;
+        speicher.TerminTag_Lesen(gelesen, ziel + "/" + name);
+        ASSERT_EQ(speicher.DateiFehler(), 0) << name;
+        for (std::size_t k = 0; k < dateistrg::TerminTage_Slots; ++k) {
+            const auto &a = erwartet.Termine[k], &b = gelesen.Termine[k];
+            EXPECT_EQ(a.Beschreibung.Text(), b.Beschreibung.Text()) << name << " " << k;
+            EXPECT_EQ(std::tuple(a.Anfang_Stunde, a.Anfang_Minute, a.Ende_Stunde, a.Ende_Minute),
+                      std::tuple(b.Anfang_Stunde, b.Anfang_Minute, b.Ende_Stunde, b.Ende_Minute))
+                << name << " " << k;
+        }
+    }
+
+    // A second export a day later: the same UIDs, a new DTSTAMP.
+    uhr.vorstellen(std::chrono::hours(24));
+    const std::string ics2 = temp.pfad() + "/woche2.ics";
+    ASSERT_EQ(Aufrufen({"export", "--ordner", quelle, ics2}).code, 0);
+
+    PYTHON_ODER_LAUT_UEBERSPRINGEN(ics, zeilen, meldung);
+    ASSERT_TRUE(meldung.empty()) << meldung;
+    ASSERT_EQ(zeilen->size(), 28u);
+    auto felder = [](const std::string& z) {
+        std::vector<std::string> f;
+        std::stringstream s(z);
+        for (std::string teil; std::getline(s, teil, '|');)
+            f.push_back(teil);
+        return f;
+    };
+    // By summary; the two Nachtzug lines stand for the change days, where the second parser
+    // follows its own zone rules.
+    std::map<std::string, std::string> sicht;
+    for (const auto& z : *zeilen) {
+        auto f = felder(z);
+        ASSERT_EQ(f.size(), 5u) << z;
+        sicht[f[0]] += f[1] + "|" + f[2] + "|" + f[3] + ";";
+    }
+    EXPECT_EQ(sicht["Termin 0 äöüß € „gut“"], "2026-01-15T00:00:00+01:00|2026-01-15T00:45:00+01:00|-;");
+    EXPECT_EQ(sicht["Termin 19 äöüß € „gut“"], "2026-01-15T19:00:00+01:00|2026-01-15T19:45:00+01:00|-;");
+    EXPECT_EQ(sicht[Utf8_Von_Cp1252(lang.substr(0, 255))], "2026-07-15T08:00:00+02:00|2026-07-15T09:15:00+02:00|-;");
+    EXPECT_EQ(sicht["Zahnarzt Dr. Müller; Praxis, 2. Stock \\ Raum"],
+              "2026-07-15T23:00:00+02:00|2026-07-15T23:59:00+02:00|-;");
+    EXPECT_EQ(sicht["x"], "2026-10-26T00:00:00+01:00|2026-10-26T00:01:00+01:00|-;");
+    EXPECT_EQ(sicht["Geburtstag: Lea (geboren 1996)"], "1996-02-29|1996-03-01|FREQ=YEARLY;");
+    EXPECT_EQ(sicht["Geburtstag: Anna (geboren 1970)"], "1970-05-03|1970-05-04|FREQ=YEARLY;");
+    EXPECT_EQ(sicht["Geburtstag: Jörg"], "2000-05-03|2000-05-04|FREQ=YEARLY;");
+    EXPECT_NE(sicht["Nachtzug"].find("2026-10-25T02:30:00+0"), std::string::npos) << sicht["Nachtzug"];
+
+    std::string meldung2;
+    const auto zeilen2 = Python_Liest(ics2, meldung2);
+    ASSERT_TRUE(zeilen2 && meldung2.empty()) << meldung2;
+    ASSERT_EQ(zeilen2->size(), zeilen->size());
+    for (std::size_t i = 0; i < zeilen->size(); ++i)
+        EXPECT_EQ(felder((*zeilen)[i])[4], felder((*zeilen2)[i])[4]);
+    EXPECT_NE(Text(ics2), text);
+}
+
+TEST_F(Kalenderordner, JedeFixtureAuchFuerDenZweitenParser) {
+    // The fixtures stand for what other programs write; the second parser must take them too,
+    // or they would test a libical dialect.
+    for (const Fall& f : Faelle) {
+        if (f.code == 2) continue;
+        PYTHON_ODER_LAUT_UEBERSPRINGEN(Fixture(f.datei), zeilen, meldung);
+        EXPECT_TRUE(meldung.empty()) << f.datei << ": " << meldung;
+    }
+}
+
+TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {
+    const std::string ordner = temp.pfad();
+    dateistrg::TTerminTag tag;
+    dateistrg::TerminTag_Leeren(tag);
+    tag.Termine[0].Beschreibung.Setzen("Eigenes");
+    tag.Termine[0].Anfang_Stunde = 7;
+    tag.Termine[0].Anfang_Minute = 0;
+    tag.Termine[0].Ende_Stunde = 8;
+    tag.Termine[0].Ende_Minute = 0;
+    const std::string name = ordner + "/01. 07. 26.dat";
+    speicher.TerminTag_Schreiben(tag, name);
+    testhilfe::DateizeitVerschieben(name, 3600);
+    const auto vorher = testhilfe::DateiBytes(name);
+
+    const auto r =
+        Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("utc.ics")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.aus, "Übersprungen: „Zahnarzt“ am 01.07.2026 um 10:00 Uhr: die Tagesdatei ist nicht lesbar\n"
+                     "1 Termin eingetragen, 0 schon vorhanden, 1 übersprungen.\n");
+    EXPECT_EQ(r.fehler, "wochora-kalender: Die Termindatei wurde geändert!\n");
+    EXPECT_EQ(testhilfe::DateiBytes(name), vorher);
+
+    // Export leaves that day out and says so; a slot with an impossible time from a foreign
+    // file is left out too, never written as an invalid event.
+    tag.Termine[0].Anfang_Stunde = 25;
+    tag.Termine[1].Beschreibung.Setzen("Gut");
+    tag.Termine[1].Anfang_Stunde = 9;
+    tag.Termine[1].Anfang_Minute = 0;
+    tag.Termine[1].Ende_Stunde = 9;
+    tag.Termine[1].Ende_Minute = 30;
+    speicher.TerminTag_Schreiben(tag, ordner + "/02. 07. 26.dat");
+    const auto aus = Aufrufen({"export", "--ordner", ordner, "-"});
+    EXPECT_EQ(aus.code, 1);
+    EXPECT_EQ(aus.fehler,
+              "wochora-kalender: Die Termindatei wurde geändert!\n"
+              "wochora-kalender: „01. 07. 26.dat“ wurde nicht ausgegeben.\n"
+              "wochora-kalender: „02. 07. 26.dat“: ein Termin mit unmöglicher Zeit wurde nicht ausgegeben.\n"
+              "2 Termine und 0 Geburtstage ausgegeben (01.01.2000 bis 31.12.2099).\n");
+    EXPECT_NE(aus.aus.find("SUMMARY:Gut"), std::string::npos);
+    EXPECT_EQ(aus.aus.find("T25"), std::string::npos);
+}
+
+TEST_F(Kalenderordner, TagVollUndStandardeingabe) {
+    std::string vevents;
+    for (int k = 0; k < 21; ++k) {
+        char z[256];
+        std::snprintf(z, sizeof z,
+                      "BEGIN:VEVENT\r\nUID:n%d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260603T%02d0000\r\n"
+                      "DTEND:20260603T%02d3000\r\nSUMMARY:Nr. %d\r\nEND:VEVENT\r\n",
+                      k, k, k, k);
+        vevents += z;
+    }
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n" + vevents + "END:VCALENDAR\r\n";
+    const auto r =
+        Aufrufen({"import", "--ordner", temp.pfad(), "--von", "01.06.2026", "--bis", "30.06.2026", "-"}, text);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.aus, "Übersprungen: „Nr. 20“ am 03.06.2026 um 20:00 Uhr: der Tag hat schon 20 Termine\n"
+                     "20 Termine eingetragen, 0 schon vorhanden, 1 übersprungen.\n");
+    EXPECT_EQ(Tage(temp.pfad()).size(), 20u);
+}
+
+TEST_F(Kalenderordner, AufrufUndZeitraum) {
+    const auto hilfe = Aufrufen({"--help"});
+    EXPECT_EQ(hilfe.code, 0);
+    EXPECT_EQ(hilfe.aus.rfind("Aufruf: wochora-kalender export", 0), 0u);
+    EXPECT_NE(hilfe.aus.find("Rückgabewert"), std::string::npos);
+
+    struct Falsch {
+        std::vector<std::string> argumente;
+        const char* meldung;
+    };
+    const std::string o = temp.pfad();
+    const Falsch falsch[] = {
+        {{}, "Bitte export oder import angeben."},
+        {{"import", "--ordner", o}, "import braucht eine Datei"},
+        {{"export", "--ordner", o, "--von", "31.02.2026"}, "„31.02.2026“ ist kein gültiges Datum (TT.MM.JJJJ)."},
+        {{"export", "--ordner", o, "--von", "01.01.2000", "--bis", "01.01.2100"}, "kürzer als 100 Jahre"},
+        {{"import", "--ordner", o, "--von", "02.01.2026", "--bis", "01.01.2026", "-"}, "--bis liegt vor --von."},
+        {{"export", "--ordner", o, "--schnell"}, "Unbekannte Option „--schnell“."},
+        {{"export", "--ordner", o + "/fehlt/auch"}, "gibt es nicht"},
+        {{"import", "--ordner", o, "--von", "01.01.2026", Fixture("fehlt.ics")}, "konnte nicht gelesen werden"},
+        {{"import", "--ordner", o + "/fehlt/auch", Fixture("utc.ics")}, "ließ sich nicht anlegen"},
+    };
+    for (const auto& f : falsch) {
+        const auto r = Aufrufen(f.argumente);
+        EXPECT_EQ(r.code, 2) << f.meldung;
+        EXPECT_NE(r.fehler.find(f.meldung), std::string::npos) << r.fehler;
+        EXPECT_NE(r.fehler.find("wochora-kalender --help"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_empty(o));
+
+    // A two-digit year is read into the range: 50 is 1950 from June on, 2050 before.
+    dateistrg::TTerminTag tag;
+    dateistrg::TerminTag_Leeren(tag);
+    tag.Termine[0].Beschreibung.Setzen("Jubil\xe4um");
+    tag.Termine[0].Anfang_Stunde = 10;
+    tag.Termine[0].Anfang_Minute = 0;
+    tag.Termine[0].Ende_Stunde = 11;
+    tag.Termine[0].Ende_Minute = 0;
+    speicher.TerminTag_Schreiben(tag, o + "/01. 03. 50.dat");
+    speicher.TerminTag_Schreiben(tag, o + "/01. 07. 50.dat");
+    const auto r = Aufrufen({"export", "--ordner", o, "--von", "01.06.1950", "--bis", "31.05.2050", "-"});
+    EXPECT_EQ(r.code, 0) << r.fehler;
+    EXPECT_NE(r.aus.find("DTSTART;TZID=Europe/Berlin:20500301T100000"), std::string::npos);
+    EXPECT_NE(r.aus.find("DTSTART;TZID=Europe/Berlin:19500701T100000"), std::string::npos);
+    EXPECT_NE(r.aus.find("SUMMARY:Jubiläum"), std::string::npos);
+    // Outside the range nothing is written; by default the clock's century.
+    const auto jahrhundert = Aufrufen({"export", "--ordner", o, "-"});
+    EXPECT_NE(jahrhundert.aus.find("20500301T100000"), std::string::npos);
+    EXPECT_NE(jahrhundert.aus.find("20500701T100000"), std::string::npos);
+    EXPECT_EQ(jahrhundert.aus.find("1950"), std::string::npos);
+}

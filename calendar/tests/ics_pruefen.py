@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""Reads an iCalendar file with Python's icalendar package, a parser independent of libical,
+and prints one line per VEVENT: SUMMARY|DTSTART|DTEND|RRULE|UID, times in ISO form with their
+offset. Ends with 1 when the parser found errors or a required property is missing."""
+import sys
+
+import icalendar
+
+
+def zeit(wert):
+    if wert is None:
+        return "-"
+    dt = wert.dt
+    return dt.isoformat()
+
+
+def main():
+    with open(sys.argv[1], "rb") as datei:
+        roh = datei.read()
+    kalender = icalendar.Calendar.from_ical(roh)
+    fehler = []
+    for teil in kalender.walk():
+        for f in getattr(teil, "errors", []):
+            fehler.append("%s: %s" % (teil.name, f))
+    if kalender.get("VERSION") != "2.0" or not kalender.get("PRODID"):
+        fehler.append("VCALENDAR ohne VERSION 2.0 oder PRODID")
+    uids = set()
+    for ev in kalender.walk("VEVENT"):
+        for pflicht in ("UID", "DTSTAMP", "DTSTART", "SUMMARY"):
+            if ev.get(pflicht) is None:
+                fehler.append("VEVENT ohne " + pflicht)
+        uid = str(ev.get("UID"))
+        # A moved instance shares its series' UID, told apart by RECURRENCE-ID.
+        schluessel = (uid, zeit(ev.get("RECURRENCE-ID")))
+        if schluessel in uids:
+            fehler.append("UID doppelt: " + uid)
+        uids.add(schluessel)
+        rrule = ev.get("RRULE")
+        regel = rrule.to_ical().decode() if rrule is not None else "-"
+        print("%s|%s|%s|%s|%s" % (ev.get("SUMMARY"), zeit(ev.get("DTSTART")), zeit(ev.get("DTEND")), regel, uid))
+    for f in fehler:
+        print("FEHLER " + f)
+    return 1 if fehler else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -33,19 +33,12 @@ void Laden(GeburtstagSpeicher& speicher, const std::string& name, TGeburtstagTag
 void TGeburtstagModell::Tag_Laden(int tag, int monat) {
     name_ = GeburtstagDateiName(tag, monat);
     // The look before the read: a change in between shows at the next look.
-    gesehen_ = speicher_.Ansehen(name_);
-    gesehenBekannt_ = true;
+    speicher_.Ansehen(name_, gesehen_);
     Laden(speicher_, name_, Aktueller_Tag, Stand);
 }
 
 bool TGeburtstagModell::Aenderung_Laden() {
-    if (name_.empty()) return false;
-    auto merkmale = speicher_.Ansehen(name_);
-    if (gesehenBekannt_ && merkmale == gesehen_) return false;
-    gesehen_ = std::move(merkmale);
-    gesehenBekannt_ = true;
-    // A touched file, or this program's own save, looks new but reads the same.
-    if (speicher_.Stand_Lesen(name_) == Stand) return false;
+    if (name_.empty() || !speicher_.Anders_Als(name_, gesehen_, Stand)) return false;
     Laden(speicher_, name_, Aktueller_Tag, Stand);
     return true;
 }
@@ -128,7 +121,7 @@ void TGeburtstagModell::Aendern(int tag, int monat,
         grund);
     Aktueller_Tag = t.tag;
     Stand = t.stand;
-    gesehenBekannt_ = false;
+    gesehen_.bekannt = false;
     if (e == Aenderung::Gespeichert || e == Aenderung::Fehler) return;
     if (Liste_Anzeigen) Liste_Anzeigen();
     speicher_.Hinweis_Melden(grund);

@@ -74,8 +74,7 @@ private:
 
     dateistrg::GeburtstagSpeicher& speicher_;
     std::string name_; // the loaded day's file
-    bool gesehenBekannt_ = false;
-    std::optional<plattform::Merkmale> gesehen_;
+    dateistrg::Gesehen gesehen_;
 };
 
 } // namespace festora

@@ -29,7 +29,7 @@ void TWochenModell::Naechste_Woche() { Angezeigte_Woche = PlusTage(Angezeigte_Wo
 void TWochenModell::Vorherige_Woche() { Angezeigte_Woche = PlusTage(Angezeigte_Woche, -7); }
 void TWochenModell::Laden() {
     // The look before the read: a change in between shows at the next look.
-    for (int d = 0; d < 7; ++d) gesehen_[d] = {true, speicher_.Ansehen(TerminDateiName(Tag(d)))};
+    for (int d = 0; d < 7; ++d) speicher_.Ansehen(TerminDateiName(Tag(d)), gesehen_[d]);
     speicher_.Woche_Laden(Angezeigte_Woche, Woche, Staende);
 }
 
@@ -38,12 +38,7 @@ void TWochenModell::Tag_Laden(int d) { speicher_.TerminTag_Laden(TerminDateiName
 std::vector<int> TWochenModell::Aenderungen_Laden() {
     std::vector<int> geaendert;
     for (int d = 0; d < 7; ++d) {
-        const std::string name = TerminDateiName(Tag(d));
-        auto merkmale = speicher_.Ansehen(name);
-        if (gesehen_[d].bekannt && gesehen_[d].merkmale == merkmale) continue;
-        gesehen_[d] = {true, std::move(merkmale)};
-        // A touched file, or this program's own save, looks new but reads the same.
-        if (speicher_.Stand_Lesen(name) == Staende[d]) continue;
+        if (!speicher_.Anders_Als(TerminDateiName(Tag(d)), gesehen_[d], Staende[d])) continue;
         Tag_Laden(d);
         geaendert.push_back(d);
     }

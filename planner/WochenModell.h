@@ -76,13 +76,7 @@ private:
     void Aendern(int d, const std::function<std::optional<std::string>(TTerminTag&)>& aendern);
     void Tag_Laden(int d);
 
-    // The files' look when last read or saved; unknown after a save, so that the next look
-    // compares the content.
-    struct Gesehen {
-        bool bekannt = false;
-        std::optional<plattform::Merkmale> merkmale;
-    };
-    std::array<Gesehen, 7> gesehen_{};
+    std::array<dateistrg::Gesehen, 7> gesehen_{};
 
     dateistrg::TerminSpeicher& speicher_;
     plattform::Uhr& uhr_;

@@ -31,8 +31,10 @@ public:
                                     const std::function<void(const std::string&, TGeburtstagTag&, Stand&)>& laden,
                                     const std::function<std::optional<std::string>(TGeburtstagTag&)>& aendern,
                                     const std::function<void(const TGeburtstagTag&)>& zeigen, std::string& grund);
-    Stand Stand_Lesen(const std::string& name) { return speicher_.Stand_Lesen(name); }
-    std::optional<plattform::Merkmale> Ansehen(const std::string& name) { return speicher_.Ansehen(name); }
+    void Ansehen(const std::string& name, Gesehen& gesehen) { speicher_.Ansehen(name, gesehen); }
+    bool Anders_Als(const std::string& name, Gesehen& gesehen, const Stand& stand) {
+        return speicher_.Anders_Als(name, gesehen, stand);
+    }
 
 private:
     std::uint8_t dateiFehler_ = 0;

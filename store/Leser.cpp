@@ -23,7 +23,14 @@ namespace {
 constexpr std::size_t Vergleichsgrenze = 64 * 1024;
 } // namespace
 
-std::optional<plattform::Merkmale> Leser::Ansehen(const std::string& name) { return u_.dateien.ansehen(name); }
+void Leser::Ansehen(const std::string& name, Gesehen& gesehen) { gesehen = {true, u_.dateien.ansehen(name)}; }
+
+bool Leser::Anders_Als(const std::string& name, Gesehen& gesehen, const Stand& stand) {
+    auto merkmale = u_.dateien.ansehen(name);
+    if (gesehen.bekannt && gesehen.merkmale == merkmale) return false;
+    gesehen = {true, std::move(merkmale)};
+    return Stand_Lesen(name) != stand;
+}
 
 Stand Leser::Stand_Lesen(const std::string& name) {
     auto& ds = u_.dateien;

@@ -46,6 +46,14 @@ struct Stand {
     bool operator==(const Stand&) const = default;
 };
 
+// What a program last saw of a shown day's file by a cheap look, to notice another program's
+// change without reading the file. Unknown after this program's own save, so that the next
+// look compares the content.
+struct Gesehen {
+    bool bekannt = false;
+    std::optional<plattform::Merkmale> merkmale;
+};
+
 // How a save or delete that guards against other programs' changes ended.
 enum class Ergebnis : std::uint8_t {
     Gespeichert,
@@ -76,8 +84,12 @@ public:
     void Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name, Stand* stand = nullptr);
     // The day file as it is now, without any report.
     Stand Stand_Lesen(const std::string& name);
-    // A cheap look at the file, to notice a change without reading it.
-    std::optional<plattform::Merkmale> Ansehen(const std::string& name);
+    // Remembers the file's look now, before it is read: a change in between shows later.
+    void Ansehen(const std::string& name, Gesehen& gesehen);
+    // Whether the day file now differs from stand, what was read of it. Reads it only when its
+    // look has changed since gesehen; a touched file, or this program's own save, looks new but
+    // reads the same.
+    bool Anders_Als(const std::string& name, Gesehen& gesehen, const Stand& stand);
 
 protected:
     Umgebung u_;

@@ -37,8 +37,10 @@ public:
     Aenderung TerminTag_Aendern(const std::string& name, Tagesstand<TTerminTag>& tag,
                                 const std::function<std::optional<std::string>(TTerminTag&)>& aendern,
                                 const std::function<void(const TTerminTag&)>& zeigen, std::string& grund);
-    Stand Stand_Lesen(const std::string& name) { return speicher_.Stand_Lesen(name); }
-    std::optional<plattform::Merkmale> Ansehen(const std::string& name) { return speicher_.Ansehen(name); }
+    void Ansehen(const std::string& name, Gesehen& gesehen) { speicher_.Ansehen(name, gesehen); }
+    bool Anders_Als(const std::string& name, Gesehen& gesehen, const Stand& stand) {
+        return speicher_.Anders_Als(name, gesehen, stand);
+    }
 
 private:
     std::uint8_t dateiFehler_ = 0;

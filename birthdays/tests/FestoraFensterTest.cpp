@@ -391,7 +391,7 @@ TEST_F(FestoraFenster, JedesBedienelementHatEinenNamen) {
     for (QToolButton* b : ui.Jahr_UpDown->findChildren<QToolButton*>()) pfeile.push_back(Name(b));
     EXPECT_EQ(pfeile, (std::vector<std::string>{"Jahr erhöhen", "Jahr verringern"}));
 
-    ui.Geburtstage_ListBox->setFocus();
+    QTest::mouseClick(ui.Geburtstage_ListBox->viewport(), Qt::LeftButton); // where the user starts the round
     // The month list speaks its item where the platform says so (Linux), else its label.
     auto namen = Namen_Beim_Tabben(&p->fenster);
     ASSERT_EQ(namen.size(), 6u);

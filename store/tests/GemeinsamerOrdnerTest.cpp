@@ -330,24 +330,6 @@ TEST_F(GemeinsamerOrdner, SchreibgeschuetzterTagBleibt) {
     SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #else
-// Root passes every permission check, so the user is played by a child process that has
-// dropped to nobody, member of the group "users" (100) too. The child's verdict is its exit
-// status.
-int AlsNiemand(const std::function<void()>& tun) {
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-        const gid_t gruppen[] = {65534, 100};
-        if (::getuid() == 0 && (::setgroups(2, gruppen) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                                ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(3);
-        tun();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(kind, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 struct Schutz {
     const char* was;
     mode_t modus;

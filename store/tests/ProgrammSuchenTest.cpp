@@ -112,21 +112,6 @@ TEST(ProgrammSuchen, NurWasDiesesSystemStartet) {
 }
 
 #ifndef _WIN32
-// Root passes every permission check, so the user is played by a child process that has
-// dropped to nobody. The child's verdict is its exit status.
-int AlsNiemand(const std::function<void()>& tun) {
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-        if (::getuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(3);
-        tun();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(kind, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 // In a shared working folder a program counts only when its owner is the user or root and
 // no one else may change it; beside the running program, the folder itself is trusted.
 TEST(ProgrammSuchen, ImArbeitsordnerNurEigeneUndGeschuetzteProgramme) {

@@ -12,7 +12,10 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace testhilfe {
@@ -140,5 +143,22 @@ void DateizeitUebernehmen(const std::string& von, const std::string& nach) {
     Zeit_Setzen(nach, Zeit_Von(von));
 #endif
 }
+
+#ifndef _WIN32
+int AlsNiemand(const std::function<void()>& tun) {
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        const gid_t gruppen[] = {65534, 100};
+        if (::getuid() == 0 && (::setgroups(2, gruppen) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(3);
+        tun();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+#endif
 
 } // namespace testhilfe

@@ -6,6 +6,7 @@
 #include "Speicher.h"
 #include "TestPlattform.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -61,5 +62,12 @@ void DateizeitVerschieben(const std::string& name, int sekunden);
 std::vector<std::string> TempReste(const std::string& name);
 // Gives nach the modification time of von, as a copy that keeps the time would.
 void DateizeitUebernehmen(const std::string& von, const std::string& nach);
+
+#ifndef _WIN32
+// Root passes every permission check, so the user is played by a child process that has
+// dropped to nobody (65534), member of the group "users" (100) too and of no other. Runs tun
+// there; the child's verdict is its exit status, 0 when no check failed.
+int AlsNiemand(const std::function<void()>& tun);
+#endif
 
 } // namespace testhilfe

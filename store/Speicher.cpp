@@ -134,13 +134,15 @@ bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uin
     auto& ds = u_.dateien;
     const auto h = ds.oeffnen(name);
     if (!h) return true;
-    std::vector<std::uint8_t> inhalt(satz.size() + 1);
-    const auto n = ds.lesenHoechstens(*h, inhalt.data(), inhalt.size());
     bool ok = true;
-    if (n && *n == satz.size() && std::equal(satz.begin(), satz.end(), inhalt.begin())) {
-        const auto jetzt = ds.zeitLesen(*h);
-        const auto stempel = jetzt ? Stempel_Von_Dateizeit(*jetzt) : std::nullopt;
-        if (!stempel || *stempel != LiesU32(satz.data())) ok = ds.zeitSetzen(*h, zeit);
+    // Where the file system kept the time, as most do, one look at it is all.
+    const auto jetzt = ds.zeitLesen(*h);
+    const auto stempel = jetzt ? Stempel_Von_Dateizeit(*jetzt) : std::nullopt;
+    if (!stempel || *stempel != LiesU32(satz.data())) {
+        std::vector<std::uint8_t> inhalt(satz.size() + 1);
+        const auto n = ds.lesenHoechstens(*h, inhalt.data(), inhalt.size());
+        if (n && *n == satz.size() && std::equal(satz.begin(), satz.end(), inhalt.begin()))
+            ok = ds.zeitSetzen(*h, zeit);
     }
     ds.schliessen(*h);
     return ok;

@@ -42,6 +42,9 @@ public:
     // Another start of the monitor, or the tray icon, asks for the overview: it comes back
     // with the days read anew, in front. The watch goes on.
     void Uebersicht_Zeigen();
+    // The installer asks the monitor to end before it replaces it: no question, since the
+    // monitor holds nothing unsaved and nobody may be at the screen to answer.
+    void Auf_Wunsch_Beenden();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,14 +1,20 @@
 #include "EinzigeInstanz.h"
 
 #include <QLockFile>
+#include <QThread>
 
-#ifndef _WIN32
+#include <memory>
+
+#ifdef _WIN32
+#include <QWinEventNotifier>
+
+#include <windows.h>
+#else
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,17 +22,101 @@
 
 namespace plattform {
 
-EinzigeInstanz::EinzigeInstanz(QString name, QObject* eltern) : QObject(eltern), name_(std::move(name)) {}
-
-EinzigeInstanz::~EinzigeInstanz() = default;
+EinzigeInstanz::EinzigeInstanz(QString name, QObject *eltern) : QObject(eltern), name_(std::move(name)) {}
 
 #ifdef _WIN32
 
-bool EinzigeInstanz::Erste() { return true; }
-bool EinzigeInstanz::Zuhoeren() { return true; }
-QString EinzigeInstanz::Standardname(const QString&) { return {}; }
+namespace {
+
+std::wstring Objekt(const QString &name, const char *art) { return name.arg(QLatin1String(art)).toStdWString(); }
+
+// Sets the named event of the copy that runs. The first copy may still be starting up:
+// its mutex exists before its events, so ask for a few seconds.
+bool Signal_Geben(const QString &name, const char *art) {
+    const std::wstring objekt = Objekt(name, art);
+    for (int versuch = 0; versuch < 50; ++versuch) {
+        if (HANDLE e = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, objekt.c_str())) {
+            const bool gesetzt = ::SetEvent(e);
+            ::CloseHandle(e);
+            return gesetzt;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+} // namespace
+
+EinzigeInstanz::~EinzigeInstanz() {
+    for (void *h : {zeigen_, beenden_, sperre_})
+        if (h) ::CloseHandle(h);
+}
+
+bool EinzigeInstanz::Erste() {
+    if (name_.isEmpty()) return true;
+    // The mutex decides who is first; it disappears with the last handle, so a copy that
+    // was killed leaves nothing behind.
+    HANDLE m = ::CreateMutexW(nullptr, FALSE, Objekt(name_, "sperre").c_str());
+    if (!m) return true; // no object possible here: run
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(m);
+        // Another copy holds it; even when it does not answer, a second would remind twice.
+        Signal_Geben(name_, "zeigen");
+        return false;
+    }
+    sperre_ = m;
+    return Zuhoeren();
+}
+
+bool EinzigeInstanz::Zuhoeren() {
+    const auto ereignis = [this](void *&h, const char *art, void (EinzigeInstanz::*signal)()) {
+        h = ::CreateEventW(nullptr, FALSE, FALSE, Objekt(name_, art).c_str());
+        if (!h) return;
+        auto *n = new QWinEventNotifier(h, this);
+        connect(n, &QWinEventNotifier::activated, this, signal);
+    };
+    ereignis(zeigen_, "zeigen", &EinzigeInstanz::Zeigen);
+    ereignis(beenden_, "beenden", &EinzigeInstanz::Beenden);
+    return true;
+}
+
+bool EinzigeInstanz::Beenden_Bitten(const QString &name) {
+    if (name.isEmpty()) return false;
+    // Without the mutex no copy runs, and none is starting: no need to wait for one.
+    HANDLE m = ::OpenMutexW(SYNCHRONIZE, FALSE, Objekt(name, "sperre").c_str());
+    if (!m) return false;
+    ::CloseHandle(m);
+    return Signal_Geben(name, "beenden");
+}
+
+QString EinzigeInstanz::Standardname(const QString &programm) {
+    // Local\ is the session's namespace; the user's name keeps apart two accounts that share
+    // one session (a program started as another user).
+    wchar_t benutzer[257];
+    DWORD laenge = 257;
+    QString wer = ::GetUserNameW(benutzer, &laenge) ? QString::fromWCharArray(benutzer) : QString();
+    wer.replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QLatin1Char('%'), QLatin1Char('_'));
+    return QStringLiteral("Local\\Wochora-") + programm + QStringLiteral("-%1-") + wer;
+}
 
 #else
+
+EinzigeInstanz::~EinzigeInstanz() = default;
+
+namespace {
+
+// Sends one line to the copy that listens under name; false when none answers.
+bool Senden(const QString &name, const char *zeile) {
+    QLocalSocket s;
+    s.connectToServer(name);
+    if (!s.waitForConnected(100)) return false;
+    s.write(zeile);
+    s.waitForBytesWritten(1000);
+    s.disconnectFromServer();
+    return true;
+}
+
+} // namespace
 
 bool EinzigeInstanz::Erste() {
     if (name_.isEmpty()) return true;
@@ -38,19 +128,14 @@ bool EinzigeInstanz::Erste() {
     for (int versuch = 0; versuch < 50; ++versuch) {
         if (sperre_->tryLock(0)) return Zuhoeren();
         if (sperre_->error() != QLockFile::LockFailedError) return true; // no lock possible here: run
-        QLocalSocket s;
-        s.connectToServer(name_);
-        if (s.waitForConnected(100)) {
-            s.write("zeigen\n");
-            s.waitForBytesWritten(1000);
-            s.disconnectFromServer();
-            return false;
-        }
+        if (Senden(name_, "zeigen\n")) return false;
         QThread::msleep(100);
     }
     // Another copy holds the lock but does not answer: a second would remind twice.
     return false;
 }
+
+bool EinzigeInstanz::Beenden_Bitten(const QString &name) { return !name.isEmpty() && Senden(name, "beenden\n"); }
 
 bool EinzigeInstanz::Zuhoeren() {
     server_ = new QLocalServer(this);
@@ -58,10 +143,26 @@ bool EinzigeInstanz::Zuhoeren() {
     // A socket left behind by a copy that was killed: the lock says it is ours now.
     QLocalServer::removeServer(name_);
     connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            s->disconnectFromServer();
-            emit Zeigen();
+        while (QLocalSocket *s = server_->nextPendingConnection()) {
+            // The request is whole once its line is there or the caller hung up; anything
+            // but an end request asks for the window, as a bare connection always did.
+            auto erledigt = std::make_shared<bool>(false);
+            auto lesen = [this, s, erledigt](bool ende) {
+                if (*erledigt || (!ende && !s->canReadLine())) return;
+                *erledigt = true;
+                const bool beenden = s->readLine(64).trimmed() == "beenden";
+                s->disconnectFromServer();
+                if (beenden)
+                    emit Beenden();
+                else
+                    emit Zeigen();
+            };
+            connect(s, &QLocalSocket::readyRead, this, [lesen] { lesen(false); });
+            connect(s, &QLocalSocket::disconnected, this, [s, lesen] {
+                lesen(true);
+                s->deleteLater();
+            });
+            lesen(false);
         }
     });
     // Without a socket this copy still runs; later starts then find no one to ask and wait.
@@ -69,7 +170,7 @@ bool EinzigeInstanz::Zuhoeren() {
     return true;
 }
 
-QString EinzigeInstanz::Standardname(const QString& programm) {
+QString EinzigeInstanz::Standardname(const QString &programm) {
     // The runtime folder belongs to the user alone and lives as long as the login.
     QString ordner = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const uid_t uid = ::getuid();

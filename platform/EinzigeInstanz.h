@@ -1,7 +1,9 @@
 #pragma once
 // One copy of a program per user and desktop session. The first start listens under a
-// name; a later start finds it there, asks it to show itself and ends. On a platform
-// without the means (the Windows build has no local sockets), every start is the first.
+// name; a later start finds it there, asks it to show itself and ends. The same channel
+// carries a request to end, which the Windows installer sends before it replaces the
+// program. On Linux a lock file and a local socket, on Windows (whose build has no local
+// sockets) a named mutex and two named events in the session's namespace.
 
 #include <QObject>
 #include <QString>
@@ -16,27 +18,41 @@ namespace plattform {
 class EinzigeInstanz : public QObject {
     Q_OBJECT
 public:
-    // name: a socket path; its lock file lies beside it. Empty: no hand-over at all.
-    explicit EinzigeInstanz(QString name, QObject* eltern = nullptr);
+    // name: on Linux a socket path, its lock file beside it; on Windows a kernel object name
+    // with "%1" where the kind of object goes ("sperre", "zeigen", "beenden").
+    // Empty: no hand-over at all.
+    explicit EinzigeInstanz(QString name, QObject *eltern = nullptr);
     ~EinzigeInstanz() override;
 
     // True when this is the first copy, which listens from now on. False when another
     // copy runs; it has been asked to show itself (or did not answer in time).
     bool Erste();
 
-    // The name for a program in this user's session, in the user's runtime folder.
-    static QString Standardname(const QString& programm);
+    // Asks the copy that runs under name to end. False when none could be asked.
+    static bool Beenden_Bitten(const QString &name);
+
+    // The name for a program in this user's session: on Linux in the user's runtime folder,
+    // on Windows Local\Wochora-<programm>-%1-<user name>.
+    static QString Standardname(const QString &programm);
 
 signals:
     // A later start asked this copy to show itself.
     void Zeigen();
+    // Someone in this session (the installer) asked this copy to end.
+    void Beenden();
 
 private:
     bool Zuhoeren();
 
     QString name_;
+#ifdef _WIN32
+    void *sperre_ = nullptr; // the mutex: held as long as this copy runs
+    void *zeigen_ = nullptr;
+    void *beenden_ = nullptr;
+#else
     std::unique_ptr<QLockFile> sperre_;
-    QLocalServer* server_ = nullptr;
+    QLocalServer *server_ = nullptr;
+#endif
 };
 
 } // namespace plattform

@@ -5,9 +5,9 @@
 #include "TerminSpeicher.h"
 #include "TestDialoge.h"
 #include "Testhilfe.h"
+#include "Vorlesen.h"
 #include "ui_EinTag_Unit.h"
 #include "ui_SiebenTage_Unit.h"
-#include "Vorlesen.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -71,7 +71,7 @@ TEST_F(LunoxFenster, UebersichtInBeidenModi) {
     Geburtstage(PlusTage(heute, 6), 4);
     DateizeitVerschieben(TerminDateiName(PlusTage(heute, 3)), 8);
     auto p = Starten();
-    auto& ui = p->fenster.Ui();
+    auto &ui = p->fenster.Ui();
     EXPECT_EQ(p->fenster.windowTitle(), "Die Termine der nächsten 7 Tage");
     EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Die Termindatei wurde geändert!"});
     EXPECT_EQ(ui.Tag1_Label->text(), "Dienstag, 1. Juli 2003");
@@ -119,9 +119,9 @@ TEST_F(LunoxFenster, ErinnerungMitZeilenUndLeereSchliesstSichSelbst) {
     auto p = Starten();
     uhr.stellen(lokal(2003, 7, 1, 14, 10)); // the hour changed while the overview was shown
     bool gesehen = false;
-    Im_Naechsten_Modal([&](QWidget* w) {
+    Im_Naechsten_Modal([&](QWidget *w) {
         QTest::qWait(20);
-        auto& e = p->erinnerung.Ui();
+        auto &e = p->erinnerung.Ui();
         EXPECT_EQ(w, &p->erinnerung);
         EXPECT_EQ(p->erinnerung.windowTitle(), "Die Termine der nächsten 2 Stunden");
         EXPECT_EQ(e.Tag1_ListView->topLevelItemCount(), 3);
@@ -153,8 +153,8 @@ TEST_F(LunoxFenster, LeereErinnerungZeigtIhreMeldungUeberDemRichtigenFenster) {
     uhr.stellen(lokal(2003, 7, 1, 23, 50));
     auto p = Starten();
     std::vector<std::vector<std::string>> gesehen;
-    dialoge.beimZeigen = [&](const TestDialoge::Eintrag& e) {
-        auto& ui = p->erinnerung.Ui();
+    dialoge.beimZeigen = [&](const TestDialoge::Eintrag &e) {
+        auto &ui = p->erinnerung.Ui();
         gesehen.push_back({e.text, p->erinnerung.windowTitle().toStdString(), ui.Tag1_Label->text().toStdString(),
                            ui.Tag1_ListView->headerItem()->text(0).toStdString()});
     };
@@ -179,16 +179,24 @@ TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {
 
 // A second start of the monitor in the same session hands over to the first, whose
 // overview comes back with the days read anew, and ends.
-TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
+namespace {
+QString Instanzname(const TempOrdner &ordner) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the Windows build has no local sockets: every start is the first";
+    (void)ordner;
+    return QStringLiteral("Local\\WochoraTest-%1-") + QString::number(QCoreApplication::applicationPid());
+#else
+    return QString::fromStdString(ordner.pfad()) + QStringLiteral("/lunox");
 #endif
+}
+} // namespace
+
+TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
     auto p = Starten();
     QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
     ASSERT_FALSE(p->fenster.isVisible());
     Termine(MachDatum(2003, 7, 2), 3); // written while the monitor watched
 
-    const QString name = QString::fromStdString(ordner.pfad()) + QStringLiteral("/lunox");
+    const QString name = Instanzname(ordner);
     auto erste = std::make_unique<plattform::EinzigeInstanz>(name);
     ASSERT_TRUE(erste->Erste());
     QObject::connect(erste.get(), &plattform::EinzigeInstanz::Zeigen, &p->fenster,
@@ -203,13 +211,42 @@ TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
 
     // Once the first has ended, the next start is the first, also over a socket left behind.
     erste.reset();
+#ifndef _WIN32
     QFile rest(name);
     ASSERT_TRUE(rest.open(QIODevice::WriteOnly));
     rest.close();
+#endif
     plattform::EinzigeInstanz dritte(name);
     EXPECT_TRUE(dritte.Erste());
     plattform::EinzigeInstanz vierte(name);
     EXPECT_FALSE(vierte.Erste());
+}
+
+// The installer's request ends the running monitor without a question, also while a
+// question of its own waits in a nested event loop; a request to a name nobody uses fails.
+TEST_F(LunoxFenster, BeendenAufWunschOhneFrage) {
+    auto p = Starten();
+    const QString name = Instanzname(ordner);
+    EXPECT_FALSE(plattform::EinzigeInstanz::Beenden_Bitten(name + QStringLiteral("-niemand")));
+    plattform::EinzigeInstanz instanz(name);
+    ASSERT_TRUE(instanz.Erste());
+    QObject::connect(&instanz, &plattform::EinzigeInstanz::Beenden, &p->fenster,
+                     &TSiebenTage_Fenster::Auf_Wunsch_Beenden);
+    bool gefragt = false;
+    // The question of the "Ende" button is open when the request comes.
+    dialoge.beimZeigen = [&](const TestDialoge::Eintrag &e) {
+        if (e.art != "Bestätigen") return;
+        gefragt = true;
+        EXPECT_TRUE(plattform::EinzigeInstanz::Beenden_Bitten(name));
+        QEventLoop frage;
+        QTimer::singleShot(10000, &frage, [&] { frage.exit(1); });
+        EXPECT_EQ(frage.exec(), 0) << "the request did not leave the question";
+    };
+    QTimer::singleShot(0, &p->fenster, [&] { QTest::mouseClick(p->fenster.Ui().Ende_Button, Qt::LeftButton); });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(gefragt);
+    EXPECT_FALSE(p->fenster.Timer.isActive());
 }
 
 // The tray icon's menu does what the overview's buttons do.
@@ -234,15 +271,16 @@ TEST_F(LunoxFenster, SymbolMenueZeigtUndBeendet) {
 TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
     Termine(MachDatum(2003, 7, 1), 3, 14);
     auto p = Starten();
-    auto& ui = p->fenster.Ui();
-    const QLabel* tage[7] = {ui.Tag1_Label, ui.Tag2_Label, ui.Tag3_Label, ui.Tag4_Label,
+    auto &ui = p->fenster.Ui();
+    const QLabel *tage[7] = {ui.Tag1_Label, ui.Tag2_Label, ui.Tag3_Label, ui.Tag4_Label,
                              ui.Tag5_Label, ui.Tag6_Label, ui.Tag7_Label};
-    QTreeWidget* listen[7] = {ui.Tag1_ListView, ui.Tag2_ListView, ui.Tag3_ListView, ui.Tag4_ListView,
+    QTreeWidget *listen[7] = {ui.Tag1_ListView, ui.Tag2_ListView, ui.Tag3_ListView, ui.Tag4_ListView,
                               ui.Tag5_ListView, ui.Tag6_ListView, ui.Tag7_ListView};
     for (bool geburtstage : {false, true}) {
         SCOPED_TRACE(geburtstage);
         EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
-        for (int k = 0; k < 7; ++k) EXPECT_EQ(Name(listen[k]), tage[k]->text().toStdString());
+        for (int k = 0; k < 7; ++k)
+            EXPECT_EQ(Name(listen[k]), tage[k]->text().toStdString());
         EXPECT_EQ(Name(ui.Tag1_ListView), "Dienstag, 1. Juli 2003");
         EXPECT_EQ(Name(ui.Tag7_ListView), "Montag, 7. Juli 2003");
         QTest::mouseClick(ui.Moduswechseln_Button, Qt::LeftButton);
@@ -250,9 +288,9 @@ TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
 
     uhr.stellen(lokal(2003, 7, 1, 14, 10));
     bool gesehen = false;
-    Im_Naechsten_Modal([&](QWidget* w) {
+    Im_Naechsten_Modal([&](QWidget *w) {
         QTest::qWait(20);
-        auto& e = p->erinnerung.Ui();
+        auto &e = p->erinnerung.Ui();
         gesehen = w == &p->erinnerung;
         EXPECT_EQ(e.Tag1_ListView->topLevelItemCount(), 3);
         EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});

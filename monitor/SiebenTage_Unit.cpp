@@ -10,18 +10,18 @@ Lunox_Programm::Lunox_Programm(Dienste d)
     : dienste(d), leser({d.dateien, d.uhr, d.dialoge}), modell(leser), fenster(*this),
       info(Programm::Lunox, d.starter, &fenster), erinnerung(modell) {}
 
-TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm &programm)
+TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm& programm)
     : ui_(std::make_unique<Ui::TSiebenTage_Fenster>()), p_(programm) {
     ui_->setupUi(this);
     gemeinsam::Festes_Fenster(this, true);
     listen_ = {ui_->Tag1_ListView, ui_->Tag2_ListView, ui_->Tag3_ListView, ui_->Tag4_ListView,
                ui_->Tag5_ListView, ui_->Tag6_ListView, ui_->Tag7_ListView};
-    for (QLabel *l : {ui_->Tag1_Label, ui_->Tag2_Label, ui_->Tag3_Label, ui_->Tag4_Label, ui_->Tag5_Label,
+    for (QLabel* l : {ui_->Tag1_Label, ui_->Tag2_Label, ui_->Tag3_Label, ui_->Tag4_Label, ui_->Tag5_Label,
                       ui_->Tag6_Label, ui_->Tag7_Label})
         gemeinsam::Tageslabel_Einrichten(l);
-    for (QTreeWidget *l : listen_)
+    for (QTreeWidget* l : listen_)
         gemeinsam::Liste_Einrichten(l);
-    for (QPushButton *b : {ui_->Info_Button, ui_->Hide_Button, ui_->Moduswechseln_Button, ui_->Ende_Button})
+    for (QPushButton* b : {ui_->Info_Button, ui_->Hide_Button, ui_->Moduswechseln_Button, ui_->Ende_Button})
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
     Timer.setInterval(100);
     connect(&Timer, &QTimer::timeout, this, &TSiebenTage_Fenster::TimerTimer);
@@ -32,7 +32,7 @@ TSiebenTage_Fenster::~TSiebenTage_Fenster() = default;
 
 void TSiebenTage_Fenster::FormCreate() { p_.modell.FormCreate(); }
 
-void TSiebenTage_Fenster::showEvent(QShowEvent *e) {
+void TSiebenTage_Fenster::showEvent(QShowEvent* e) {
     if (!gezeigt_) {
         gezeigt_ = true;
         FormShow();
@@ -41,7 +41,7 @@ void TSiebenTage_Fenster::showEvent(QShowEvent *e) {
 }
 
 void TSiebenTage_Fenster::FormShow() {
-    QLabel *labels[7] = {ui_->Tag1_Label, ui_->Tag2_Label, ui_->Tag3_Label, ui_->Tag4_Label,
+    QLabel* labels[7] = {ui_->Tag1_Label, ui_->Tag2_Label, ui_->Tag3_Label, ui_->Tag4_Label,
                          ui_->Tag5_Label, ui_->Tag6_Label, ui_->Tag7_Label};
     for (int k = 0; k < 7; ++k) {
         labels[k]->setText(QString::fromStdString(p_.modell.Tagestitel(k)));
@@ -52,7 +52,7 @@ void TSiebenTage_Fenster::FormShow() {
     setWindowTitle(termine ? QStringLiteral("Die Termine der nächsten 7 Tage")
                            : QStringLiteral("Die Geburtstage der nächsten 7 Tage"));
     ui_->Moduswechseln_Button->setText(termine ? QStringLiteral("&Geburtstage") : QStringLiteral("&Termine"));
-    for (QTreeWidget *l : listen_)
+    for (QTreeWidget* l : listen_)
         Spalten_Zeigen(l, p_.modell.Anzeige_Modus);
     p_.modell.SiebenTage_Laden();
     SchreibeListen();
@@ -69,7 +69,7 @@ void TSiebenTage_Fenster::SchreibeListen() {
     }
 }
 
-void TSiebenTage_Fenster::ButtonClick(QPushButton *b) {
+void TSiebenTage_Fenster::ButtonClick(QPushButton* b) {
     if (b == ui_->Ende_Button) {
         close();
     } else if (b == ui_->Hide_Button) {
@@ -99,7 +99,7 @@ void TSiebenTage_Fenster::Auf_Wunsch_Beenden() {
     QApplication::quit();
 }
 
-Lunox_Symbol::Lunox_Symbol(TSiebenTage_Fenster &fenster) {
+Lunox_Symbol::Lunox_Symbol(TSiebenTage_Fenster& fenster) {
     Zeigen_Action = menue.addAction(QStringLiteral("Übersicht &zeigen"));
     Ende_Action = menue.addAction(QStringLiteral("Be&enden"));
     QObject::connect(Zeigen_Action, &QAction::triggered, &fenster, &TSiebenTage_Fenster::Uebersicht_Zeigen);
@@ -123,7 +123,7 @@ bool TSiebenTage_Fenster::Darf_Schliessen() {
     return !isVisible() || p_.dienste.dialoge.Bestaetigen("Möchten Sie das Lunox wirklich beenden?");
 }
 
-void TSiebenTage_Fenster::closeEvent(QCloseEvent *e) {
+void TSiebenTage_Fenster::closeEvent(QCloseEvent* e) {
     if (!Darf_Schliessen()) {
         e->ignore();
         return;
@@ -133,7 +133,7 @@ void TSiebenTage_Fenster::closeEvent(QCloseEvent *e) {
     QApplication::quit();
 }
 
-void TSiebenTage_Fenster::Sitzungsende(QSessionManager &sitzung) {
+void TSiebenTage_Fenster::Sitzungsende(QSessionManager& sitzung) {
     bool gefragt = false;
     const bool erlaubt = lunox::Sitzungsende_Erlaubt(
         isVisible(),

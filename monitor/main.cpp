@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QSessionManager>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const gemeinsam::Startangaben start{
         "lunox", "Lunox, die Terminerinnerung: die Termine und Geburtstage der nächsten sieben Tage.", true};
     if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
@@ -27,12 +27,12 @@ int main(int argc, char **argv) {
     QObject::connect(&instanz, &plattform::EinzigeInstanz::Beenden, &programm.fenster,
                      &TSiebenTage_Fenster::Auf_Wunsch_Beenden);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &programm.fenster,
-                     [&](QSessionManager &s) { programm.fenster.Sitzungsende(s); });
+                     [&](QSessionManager& s) { programm.fenster.Sitzungsende(s); });
     // Where the desktop has a tray, it shows that the monitor runs while its window is hidden.
     std::unique_ptr<Lunox_Symbol> symbol;
     if (QSystemTrayIcon::isSystemTrayAvailable()) symbol = std::make_unique<Lunox_Symbol>(programm.fenster);
     gemeinsam::Zentrieren(&programm.fenster);
     programm.fenster.show();
-    plattform::Starter_Besitzer(reinterpret_cast<void *>(programm.fenster.winId()));
+    plattform::Starter_Besitzer(reinterpret_cast<void*>(programm.fenster.winId()));
     return app.exec();
 }

@@ -5,8 +5,11 @@
 //   $WOCHORA_ORDNER        else this one
 //   ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner   else the first line of this file
 //   ${XDG_DATA_HOME:-~/.local/share}/Wochora       else this, the user's own folder
-// The last three apply only to a start through a launcher (--benutzerordner); a program
-// started directly works in the folder it was started in, as on Windows.
+// On Windows the last two are the user's setting in the registry
+// (HKEY_CURRENT_USER\Software\Wochora, value Ordner) and %APPDATA%\Wochora.
+// The last three apply only to an installed program: on Linux a start through a launcher
+// (--benutzerordner), on Windows a program in the folder its installer registered. A copy
+// that is not installed (a build folder, the tests) works in the folder it was started in.
 
 #include <functional>
 #include <optional>
@@ -41,8 +44,18 @@ struct Umgebung {
     std::function<std::optional<std::string>(const std::string&)> ersteZeile;
     // The folder the process was started in; relative names count from there.
     std::string aktuell;
+    // Windows: whether this program is the installed one, and the user's setting for the
+    // folder from the registry. Unset on Linux, where the launchers say --benutzerordner.
+    std::function<bool()> installiert;
+    std::function<std::optional<std::string>()> einstellung;
 };
 Umgebung systemUmgebung();
+
+#ifdef _WIN32
+// Whether the installation that the uninstall entry under schluessel (in HKEY_CURRENT_USER,
+// then HKEY_LOCAL_MACHINE) describes lies in programmordner.
+bool Installiert_Laut(const std::wstring& schluessel, const std::wstring& programmordner);
+#endif
 
 struct Ordnerwahl {
     std::string ordner;   // absolute

@@ -22,17 +22,17 @@
 
 namespace plattform {
 
-EinzigeInstanz::EinzigeInstanz(QString name, QObject *eltern) : QObject(eltern), name_(std::move(name)) {}
+EinzigeInstanz::EinzigeInstanz(QString name, QObject* eltern) : QObject(eltern), name_(std::move(name)) {}
 
 #ifdef _WIN32
 
 namespace {
 
-std::wstring Objekt(const QString &name, const char *art) { return name.arg(QLatin1String(art)).toStdWString(); }
+std::wstring Objekt(const QString& name, const char* art) { return name.arg(QLatin1String(art)).toStdWString(); }
 
 // Sets the named event of the copy that runs. The first copy may still be starting up:
 // its mutex exists before its events, so ask for a few seconds.
-bool Signal_Geben(const QString &name, const char *art) {
+bool Signal_Geben(const QString& name, const char* art) {
     const std::wstring objekt = Objekt(name, art);
     for (int versuch = 0; versuch < 50; ++versuch) {
         if (HANDLE e = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, objekt.c_str())) {
@@ -48,7 +48,7 @@ bool Signal_Geben(const QString &name, const char *art) {
 } // namespace
 
 EinzigeInstanz::~EinzigeInstanz() {
-    for (void *h : {zeigen_, beenden_, sperre_})
+    for (void* h : {zeigen_, beenden_, sperre_})
         if (h) ::CloseHandle(h);
 }
 
@@ -69,10 +69,10 @@ bool EinzigeInstanz::Erste() {
 }
 
 bool EinzigeInstanz::Zuhoeren() {
-    const auto ereignis = [this](void *&h, const char *art, void (EinzigeInstanz::*signal)()) {
+    const auto ereignis = [this](void*& h, const char* art, void (EinzigeInstanz::*signal)()) {
         h = ::CreateEventW(nullptr, FALSE, FALSE, Objekt(name_, art).c_str());
         if (!h) return;
-        auto *n = new QWinEventNotifier(h, this);
+        auto* n = new QWinEventNotifier(h, this);
         connect(n, &QWinEventNotifier::activated, this, signal);
     };
     ereignis(zeigen_, "zeigen", &EinzigeInstanz::Zeigen);
@@ -80,7 +80,7 @@ bool EinzigeInstanz::Zuhoeren() {
     return true;
 }
 
-bool EinzigeInstanz::Beenden_Bitten(const QString &name) {
+bool EinzigeInstanz::Beenden_Bitten(const QString& name) {
     if (name.isEmpty()) return false;
     // Without the mutex no copy runs, and none is starting: no need to wait for one.
     HANDLE m = ::OpenMutexW(SYNCHRONIZE, FALSE, Objekt(name, "sperre").c_str());
@@ -89,7 +89,7 @@ bool EinzigeInstanz::Beenden_Bitten(const QString &name) {
     return Signal_Geben(name, "beenden");
 }
 
-QString EinzigeInstanz::Standardname(const QString &programm) {
+QString EinzigeInstanz::Standardname(const QString& programm) {
     // Local\ is the session's namespace; the user's name keeps apart two accounts that share
     // one session (a program started as another user).
     wchar_t benutzer[257];
@@ -106,7 +106,7 @@ EinzigeInstanz::~EinzigeInstanz() = default;
 namespace {
 
 // Sends one line to the copy that listens under name; false when none answers.
-bool Senden(const QString &name, const char *zeile) {
+bool Senden(const QString& name, const char* zeile) {
     QLocalSocket s;
     s.connectToServer(name);
     if (!s.waitForConnected(100)) return false;
@@ -135,7 +135,7 @@ bool EinzigeInstanz::Erste() {
     return false;
 }
 
-bool EinzigeInstanz::Beenden_Bitten(const QString &name) { return !name.isEmpty() && Senden(name, "beenden\n"); }
+bool EinzigeInstanz::Beenden_Bitten(const QString& name) { return !name.isEmpty() && Senden(name, "beenden\n"); }
 
 bool EinzigeInstanz::Zuhoeren() {
     server_ = new QLocalServer(this);
@@ -143,7 +143,7 @@ bool EinzigeInstanz::Zuhoeren() {
     // A socket left behind by a copy that was killed: the lock says it is ours now.
     QLocalServer::removeServer(name_);
     connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *s = server_->nextPendingConnection()) {
+        while (QLocalSocket* s = server_->nextPendingConnection()) {
             // The request is whole once its line is there or the caller hung up; anything
             // but an end request asks for the window, as a bare connection always did.
             auto erledigt = std::make_shared<bool>(false);
@@ -170,7 +170,7 @@ bool EinzigeInstanz::Zuhoeren() {
     return true;
 }
 
-QString EinzigeInstanz::Standardname(const QString &programm) {
+QString EinzigeInstanz::Standardname(const QString& programm) {
     // The runtime folder belongs to the user alone and lives as long as the login.
     QString ordner = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const uid_t uid = ::getuid();

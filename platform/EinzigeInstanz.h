@@ -21,7 +21,7 @@ public:
     // name: on Linux a socket path, its lock file beside it; on Windows a kernel object name
     // with "%1" where the kind of object goes ("sperre", "zeigen", "beenden").
     // Empty: no hand-over at all.
-    explicit EinzigeInstanz(QString name, QObject *eltern = nullptr);
+    explicit EinzigeInstanz(QString name, QObject* eltern = nullptr);
     ~EinzigeInstanz() override;
 
     // True when this is the first copy, which listens from now on. False when another
@@ -29,11 +29,11 @@ public:
     bool Erste();
 
     // Asks the copy that runs under name to end. False when none could be asked.
-    static bool Beenden_Bitten(const QString &name);
+    static bool Beenden_Bitten(const QString& name);
 
     // The name for a program in this user's session: on Linux in the user's runtime folder,
     // on Windows Local\Wochora-<programm>-%1-<user name>.
-    static QString Standardname(const QString &programm);
+    static QString Standardname(const QString& programm);
 
 signals:
     // A later start asked this copy to show itself.
@@ -46,12 +46,12 @@ private:
 
     QString name_;
 #ifdef _WIN32
-    void *sperre_ = nullptr; // the mutex: held as long as this copy runs
-    void *zeigen_ = nullptr;
-    void *beenden_ = nullptr;
+    void* sperre_ = nullptr; // the mutex: held as long as this copy runs
+    void* zeigen_ = nullptr;
+    void* beenden_ = nullptr;
 #else
     std::unique_ptr<QLockFile> sperre_;
-    QLocalServer *server_ = nullptr;
+    QLocalServer* server_ = nullptr;
 #endif
 };
 

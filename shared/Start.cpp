@@ -48,8 +48,14 @@ std::string Hilfetext(const Startangaben& a) {
     if (a.anmeldung) t += "  --anmeldung      beim Anmelden: nur starten, wenn der Arbeitsordner schon besteht\n";
     t += "  --help           diese Hilfe zeigen\n"
          "  --version        die Version zeigen\n\n"
+#ifdef _WIN32
+         "Ohne --ordner arbeitet ein installiertes Programm in %WOCHORA_ORDNER%, sonst im Ordner\n"
+         "aus der Einstellung HKEY_CURRENT_USER\\Software\\Wochora (Wert Ordner), sonst in\n"
+         "%APPDATA%\\Wochora; ein nicht installiertes im Ordner, in dem es gestartet wurde.\n";
+#else
          "Ohne --ordner gilt $WOCHORA_ORDNER, sonst die erste Zeile der Datei\n"
          "${XDG_CONFIG_HOME:-~/.config}/wochora/ordner, sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora.\n";
+#endif
     return t;
 }
 
@@ -71,9 +77,12 @@ std::optional<int> Arbeitsordner_Einrichten(int argc, char** argv, const Startan
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const plattform::Aufruf aufruf = plattform::Aufruf_Lesen(args, a.anmeldung);
     if (!aufruf.fehler.empty()) return Abbrechen(a, aufruf.fehler, 2);
-    // Started directly (the shell, a shortcut, a sibling): the folder it was started in, as it is.
-    if (!aufruf.ordner && !aufruf.benutzerordner && !aufruf.anmeldung) return std::nullopt;
-    const plattform::Ordnerwahl wahl = plattform::Arbeitsordner_Waehlen(aufruf, plattform::systemUmgebung());
+    // A copy that is not installed (a build folder, the tests) stays in the folder it was
+    // started in, as it is.
+    const plattform::Umgebung umgebung = plattform::systemUmgebung();
+    const bool installiert = umgebung.installiert && umgebung.installiert();
+    if (!aufruf.ordner && !aufruf.benutzerordner && !aufruf.anmeldung && !installiert) return std::nullopt;
+    const plattform::Ordnerwahl wahl = plattform::Arbeitsordner_Waehlen(aufruf, umgebung);
     if (!wahl.fehler.empty()) return Abbrechen(a, wahl.fehler, 1);
     if (aufruf.anmeldung) {
         // At login only for users of the suite: whoever has no working folder does not use it.

@@ -71,7 +71,7 @@ TEST_F(LunoxFenster, UebersichtInBeidenModi) {
     Geburtstage(PlusTage(heute, 6), 4);
     DateizeitVerschieben(TerminDateiName(PlusTage(heute, 3)), 8);
     auto p = Starten();
-    auto &ui = p->fenster.Ui();
+    auto& ui = p->fenster.Ui();
     EXPECT_EQ(p->fenster.windowTitle(), "Die Termine der nächsten 7 Tage");
     EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Die Termindatei wurde geändert!"});
     EXPECT_EQ(ui.Tag1_Label->text(), "Dienstag, 1. Juli 2003");
@@ -119,9 +119,9 @@ TEST_F(LunoxFenster, ErinnerungMitZeilenUndLeereSchliesstSichSelbst) {
     auto p = Starten();
     uhr.stellen(lokal(2003, 7, 1, 14, 10)); // the hour changed while the overview was shown
     bool gesehen = false;
-    Im_Naechsten_Modal([&](QWidget *w) {
+    Im_Naechsten_Modal([&](QWidget* w) {
         QTest::qWait(20);
-        auto &e = p->erinnerung.Ui();
+        auto& e = p->erinnerung.Ui();
         EXPECT_EQ(w, &p->erinnerung);
         EXPECT_EQ(p->erinnerung.windowTitle(), "Die Termine der nächsten 2 Stunden");
         EXPECT_EQ(e.Tag1_ListView->topLevelItemCount(), 3);
@@ -153,8 +153,8 @@ TEST_F(LunoxFenster, LeereErinnerungZeigtIhreMeldungUeberDemRichtigenFenster) {
     uhr.stellen(lokal(2003, 7, 1, 23, 50));
     auto p = Starten();
     std::vector<std::vector<std::string>> gesehen;
-    dialoge.beimZeigen = [&](const TestDialoge::Eintrag &e) {
-        auto &ui = p->erinnerung.Ui();
+    dialoge.beimZeigen = [&](const TestDialoge::Eintrag& e) {
+        auto& ui = p->erinnerung.Ui();
         gesehen.push_back({e.text, p->erinnerung.windowTitle().toStdString(), ui.Tag1_Label->text().toStdString(),
                            ui.Tag1_ListView->headerItem()->text(0).toStdString()});
     };
@@ -180,7 +180,7 @@ TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {
 // A second start of the monitor in the same session hands over to the first, whose
 // overview comes back with the days read anew, and ends.
 namespace {
-QString Instanzname(const TempOrdner &ordner) {
+QString Instanzname(const TempOrdner& ordner) {
 #ifdef _WIN32
     (void)ordner;
     return QStringLiteral("Local\\WochoraTest-%1-") + QString::number(QCoreApplication::applicationPid());
@@ -234,7 +234,7 @@ TEST_F(LunoxFenster, BeendenAufWunschOhneFrage) {
                      &TSiebenTage_Fenster::Auf_Wunsch_Beenden);
     bool gefragt = false;
     // The question of the "Ende" button is open when the request comes.
-    dialoge.beimZeigen = [&](const TestDialoge::Eintrag &e) {
+    dialoge.beimZeigen = [&](const TestDialoge::Eintrag& e) {
         if (e.art != "Bestätigen") return;
         gefragt = true;
         EXPECT_TRUE(plattform::EinzigeInstanz::Beenden_Bitten(name));
@@ -271,10 +271,10 @@ TEST_F(LunoxFenster, SymbolMenueZeigtUndBeendet) {
 TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
     Termine(MachDatum(2003, 7, 1), 3, 14);
     auto p = Starten();
-    auto &ui = p->fenster.Ui();
-    const QLabel *tage[7] = {ui.Tag1_Label, ui.Tag2_Label, ui.Tag3_Label, ui.Tag4_Label,
+    auto& ui = p->fenster.Ui();
+    const QLabel* tage[7] = {ui.Tag1_Label, ui.Tag2_Label, ui.Tag3_Label, ui.Tag4_Label,
                              ui.Tag5_Label, ui.Tag6_Label, ui.Tag7_Label};
-    QTreeWidget *listen[7] = {ui.Tag1_ListView, ui.Tag2_ListView, ui.Tag3_ListView, ui.Tag4_ListView,
+    QTreeWidget* listen[7] = {ui.Tag1_ListView, ui.Tag2_ListView, ui.Tag3_ListView, ui.Tag4_ListView,
                               ui.Tag5_ListView, ui.Tag6_ListView, ui.Tag7_ListView};
     for (bool geburtstage : {false, true}) {
         SCOPED_TRACE(geburtstage);
@@ -288,9 +288,9 @@ TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
 
     uhr.stellen(lokal(2003, 7, 1, 14, 10));
     bool gesehen = false;
-    Im_Naechsten_Modal([&](QWidget *w) {
+    Im_Naechsten_Modal([&](QWidget* w) {
         QTest::qWait(20);
-        auto &e = p->erinnerung.Ui();
+        auto& e = p->erinnerung.Ui();
         gesehen = w == &p->erinnerung;
         EXPECT_EQ(e.Tag1_ListView->topLevelItemCount(), 3);
         EXPECT_EQ(Unbenannte_Bedienelemente(w), std::vector<std::string>{});

@@ -121,8 +121,12 @@ TEST(Arbeitsordner, WahlNachDerRangfolge) {
         }
     }
     // Nothing to go by at all.
-    Umgebung leer{[](const char*) { return std::optional<std::string>(); }, [] { return std::optional<std::string>(); },
-                  [](const std::string&) { return std::optional<std::string>(); }, "/start"};
+    Umgebung leer{[](const char*) { return std::optional<std::string>(); },
+                  [] { return std::optional<std::string>(); },
+                  [](const std::string&) { return std::optional<std::string>(); },
+                  "/start",
+                  {},
+                  {}};
     EXPECT_EQ(Arbeitsordner_Waehlen(Aufruf_Lesen({"--benutzerordner"}, false), leer).fehler,
               "Der Benutzerordner ist unbekannt: HOME ist nicht gesetzt.");
 }

@@ -31,21 +31,39 @@ struct Sitzungsdienst {
 // In the order they are tried. GNOME: log out without its confirmation (mode 1), shut down
 // and restart through the requests that show no dialog.
 const Sitzungsdienst Dienste[] = {
-    {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
-     {"Logout", {QVariant::fromValue(1u)}}, {"RequestShutdown", {}}, {"RequestReboot", {}}, false},
-    {"org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown", {"logout", {}}, {"logoutAndShutdown", {}},
-     {"logoutAndReboot", {}}, false},
+    {"org.gnome.SessionManager",
+     "/org/gnome/SessionManager",
+     "org.gnome.SessionManager",
+     {"Logout", {QVariant::fromValue(1u)}},
+     {"RequestShutdown", {}},
+     {"RequestReboot", {}},
+     false},
+    {"org.kde.Shutdown",
+     "/Shutdown",
+     "org.kde.Shutdown",
+     {"logout", {}},
+     {"logoutAndShutdown", {}},
+     {"logoutAndReboot", {}},
+     false},
     // Xfce: no dialog, and the programs may save.
-    {"org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager",
-     {"Logout", {false, true}}, {"Shutdown", {true}}, {"Restart", {true}}, false},
+    {"org.xfce.SessionManager",
+     "/org/xfce/SessionManager",
+     "org.xfce.Session.Manager",
+     {"Logout", {false, true}},
+     {"Shutdown", {true}},
+     {"Restart", {true}},
+     false},
     {"org.lxqt.session", "/LXQtSession", "org.lxqt.session", {"logout", {}}, {"powerOff", {}}, {"reboot", {}}, true},
 };
 
 const Aufruf& Fuer(const Sitzungsdienst& d, Systemaktion a) {
     switch (a) {
-    case Systemaktion::Herunterfahren: return d.herunterfahren;
-    case Systemaktion::Neustarten: return d.neustarten;
-    case Systemaktion::Abmelden: break;
+    case Systemaktion::Herunterfahren:
+        return d.herunterfahren;
+    case Systemaktion::Neustarten:
+        return d.neustarten;
+    case Systemaktion::Abmelden:
+        break;
     }
     return d.abmelden;
 }
@@ -95,9 +113,9 @@ void DesktopSystemaktionen::Sitzungsmanager(Systemaktion aktion, Antwort antwort
             return;
         }
         const Aufruf& a = Fuer(d, aktion);
-        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(d.dienst), QString::fromLatin1(d.pfad),
-                                                        QString::fromLatin1(d.schnittstelle),
-                                                        QString::fromLatin1(a.methode));
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(QString::fromLatin1(d.dienst), QString::fromLatin1(d.pfad),
+                                           QString::fromLatin1(d.schnittstelle), QString::fromLatin1(a.methode));
         m.setArguments(a.argumente);
         // Only a session manager that runs is asked; none is started for the request.
         m.setAutoStartService(false);
@@ -139,7 +157,8 @@ void DesktopSystemaktionen::Logind(Systemaktion aktion, Antwort antwort) {
         }
         Rufen(system_,
               QDBusMessage::createMethodCall(Login1, sitzung.value().path(),
-                                             QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Terminate")),
+                                             QStringLiteral("org.freedesktop.login1.Session"),
+                                             QStringLiteral("Terminate")),
               angenommen);
     });
 }

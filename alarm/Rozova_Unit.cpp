@@ -5,8 +5,7 @@
 #include <QCloseEvent>
 
 Rozova_Programm::Rozova_Programm(Dienste d, plattform::Systemaktionen& s)
-    : dienste(d), system(s), fenster(*this), info(Programm::Rozova, d.starter, &fenster),
-      status(s, d.dialoge) {}
+    : dienste(d), system(s), fenster(*this), info(Programm::Rozova, d.starter, &fenster), status(s, d.dialoge) {}
 
 TRozova_Fenster::TRozova_Fenster(Rozova_Programm& programm)
     : ui_(std::make_unique<Ui::TRozova_Fenster>()), p_(programm) {
@@ -18,9 +17,13 @@ TRozova_Fenster::TRozova_Fenster(Rozova_Programm& programm)
     gemeinsam::Beschriften(ui_->Aktion_Label, ui_->Aktion_ComboBox);
     for (QPushButton* b : {ui_->Start_Button, ui_->Info_Button, ui_->Ende_Button})
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
-    Timer.setInterval(1);
-    Timer.setTimerType(Qt::PreciseTimer);
+    // A 1 ms look at the clock kept a core busy and the machine out of its power-saving
+    // states; the sleeping timer gives the same moment.
+    Timer.setInterval(1000);
+    Weck_Timer.setSingleShot(true);
+    Weck_Timer.setTimerType(Qt::PreciseTimer);
     connect(&Timer, &QTimer::timeout, this, &TRozova_Fenster::TimerTimer);
+    connect(&Weck_Timer, &QTimer::timeout, this, &TRozova_Fenster::TimerTimer);
     FormCreate();
 }
 
@@ -45,13 +48,32 @@ void TRozova_Fenster::ButtonClick(QPushButton* b) {
         }
         Weckzeitpunkt = scharf.Weckzeitpunkt;
         Timer.start();
+        Schlafen(p_.dienste.uhr.jetzt());
         hide();
     }
 }
 
-void TRozova_Fenster::TimerTimer() {
-    if (!Weckzeitpunkt || !rozova::Alarm_Faellig(p_.dienste.uhr.jetzt(), *Weckzeitpunkt)) return;
+void TRozova_Fenster::Schlafen(plattform::Zeitpunkt jetzt) {
+    const auto bis = rozova::Schlafen_Bis(jetzt, *Weckzeitpunkt);
+    // Set anew only when the timer would come late (the clock went forward, the machine slept);
+    // one that comes early (the clock went back) finds the alarm not due and sleeps anew.
+    if (!Weck_Timer.isActive() || Weck_Timer.remainingTimeAsDuration() > bis + std::chrono::milliseconds(2))
+        Weck_Timer.start(bis);
+}
+
+void TRozova_Fenster::Anhalten() {
     Timer.stop();
+    Weck_Timer.stop();
+}
+
+void TRozova_Fenster::TimerTimer() {
+    if (!Weckzeitpunkt) return;
+    const auto jetzt = p_.dienste.uhr.jetzt();
+    if (!rozova::Alarm_Faellig(jetzt, *Weckzeitpunkt)) {
+        Schlafen(jetzt);
+        return;
+    }
+    Anhalten();
     const int aktion = ui_->Aktion_ComboBox->currentIndex();
     if (aktion == 0) {
         p_.dienste.dialoge.Hinweis(rozova::Meldung_Abgelaufen);
@@ -66,12 +88,12 @@ void TRozova_Fenster::TimerTimer() {
 void TRozova_Fenster::done(int r) {
     // Escape is "&Ende": the window closes, and with it the program.
     QDialog::done(r);
-    Timer.stop();
+    Anhalten();
     emit Beendet();
 }
 
 void TRozova_Fenster::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
-    Timer.stop();
+    Anhalten();
     emit Beendet();
 }

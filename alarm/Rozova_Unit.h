@@ -25,7 +25,11 @@ public:
     ~TRozova_Fenster() override;
     Ui::TRozova_Fenster& Ui() { return *ui_; }
 
+    // Armed, the alarm sleeps until the wake moment (Weck_Timer) and looks at the clock once a
+    // second (Timer), so that a clock set back or forward, or a machine that slept through the
+    // moment, still rings when the clock says so.
     QTimer Timer;
+    QTimer Weck_Timer;
     std::optional<plattform::Zeitpunkt> Weckzeitpunkt;
 
     void FormCreate();
@@ -40,6 +44,9 @@ protected:
     void done(int r) override;
 
 private:
+    void Schlafen(plattform::Zeitpunkt jetzt);
+    void Anhalten();
+
     std::unique_ptr<Ui::TRozova_Fenster> ui_;
     Rozova_Programm& p_;
 };

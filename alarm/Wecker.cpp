@@ -1,5 +1,7 @@
 #include "Wecker.h"
+
 #include "Zeitlesen.h"
+#include <algorithm>
 
 namespace rozova {
 using namespace std::chrono;
@@ -58,6 +60,12 @@ void TCountdown::StartAktion(plattform::Systemaktionen& system,
                      [meldung, fertig = std::move(fertig)](bool angenommen) {
                          fertig(angenommen ? std::nullopt : std::optional<std::string>(meldung));
                      });
+}
+
+std::chrono::milliseconds Schlafen_Bis(Zeitpunkt jetzt, Zeitpunkt weckzeitpunkt) {
+    using std::chrono::milliseconds;
+    const milliseconds rest = weckzeitpunkt - jetzt + milliseconds(1);
+    return std::clamp(rest, milliseconds(1), milliseconds(std::chrono::hours(1)));
 }
 
 } // namespace rozova

@@ -35,6 +35,10 @@ struct Scharf {
 Scharf Weckzeit_Berechnen(const std::string& feldtext, int aktion, Zeitpunkt jetzt);
 // The alarm goes off once the current moment is strictly later than the wake moment.
 inline bool Alarm_Faellig(Zeitpunkt jetzt, Zeitpunkt weckzeitpunkt) { return jetzt > weckzeitpunkt; }
+// How long the alarm may sleep from jetzt: to the first moment that is due, at least 1 ms,
+// and no more than an hour, so that a clock set far back cannot overflow a timer. Whatever
+// the clock does meanwhile, the once-a-second look at it computes this anew.
+std::chrono::milliseconds Schlafen_Bis(Zeitpunkt jetzt, Zeitpunkt weckzeitpunkt);
 
 class TCountdown {
 public:

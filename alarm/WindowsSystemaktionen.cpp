@@ -33,9 +33,12 @@ bool Anfordern(plattform::Systemaktion aktion) {
     Privileg_Aktivieren();
     // Never forced.
     switch (aktion) {
-    case plattform::Systemaktion::Herunterfahren: return ExitWindowsEx(EWX_SHUTDOWN, 0) != 0;
-    case plattform::Systemaktion::Neustarten: return ExitWindowsEx(EWX_REBOOT, 0) != 0;
-    case plattform::Systemaktion::Abmelden: return ExitWindowsEx(EWX_LOGOFF, 0xFFFFFFFF) != 0;
+    case plattform::Systemaktion::Herunterfahren:
+        return ExitWindowsEx(EWX_SHUTDOWN, 0) != 0;
+    case plattform::Systemaktion::Neustarten:
+        return ExitWindowsEx(EWX_REBOOT, 0) != 0;
+    case plattform::Systemaktion::Abmelden:
+        return ExitWindowsEx(EWX_LOGOFF, 0xFFFFFFFF) != 0;
     }
     return false;
 }

@@ -12,7 +12,8 @@ using Systemaktionen_Echt = DesktopSystemaktionen;
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    const gemeinsam::Startangaben start{"rozova", "Rozova, der Wecker: Meldung, Herunterfahren, Neustart oder Abmelden zur Uhrzeit."};
+    const gemeinsam::Startangaben start{
+        "rozova", "Rozova, der Wecker: Meldung, Herunterfahren, Neustart oder Abmelden zur Uhrzeit."};
     if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
     QApplication app(argc, argv);
     gemeinsam::Anwendung_Einrichten(app, Programm::Rozova, QStringLiteral("Rozova"));
@@ -21,9 +22,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     gemeinsam::QtDialoge dialoge;
     Systemaktionen_Echt system;
-    Rozova_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
-                              dialoge},
-                             system);
+    Rozova_Programm programm(
+        {plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(), dialoge}, system);
     QObject::connect(&programm.fenster, &TRozova_Fenster::Beendet, &app, &QApplication::quit);
     gemeinsam::Zentrieren(&programm.fenster);
     programm.fenster.show();

@@ -1,35 +1,57 @@
 // What a waiting program costs: CPU time per minute of the monitor while it watches
-// (hidden, every 100 ms), of the alarm clock while it is armed (every millisecond) and of the
+// (hidden, every 100 ms), of the alarm clock while it is armed (asleep until the wake moment,
+// a look at the clock once a second) and without being armed, and of the
 // week planner looking at its seven day files for other programs' changes (every second),
 // each beside a bare QTimer of the same interval that only reads the clock. Offscreen; the
 // planner in a folder of its own with a week of full days.
-//   leerlauf_messen Lunox|Rozova|Wochora|Takt100|Takt1|Takt1000 [seconds]
+// Offscreen unless QT_QPA_PLATFORM names another platform (xcb on Xvfb: a hidden window
+// loses the focus there, and with it the cursor's blinking, as on a desktop).
+//   leerlauf_messen Lunox|Rozova|RozovaOhne|RozovaOffen|Wochora|Standardknopf|OhneStandardknopf|Takt100|Takt1|Takt1000
+//   [seconds]
 // prints "<CPU ms> <seconds>"
 
 #include "Rozova_Unit.h"
-#include "Wochora_Unit.h"
 #include "SiebenTage_Unit.h"
 #include "TestDialoge.h"
 #include "TestPlattform.h"
+#include "Wochora_Unit.h"
 #include "ui_Rozova_Unit.h"
 #include "ui_SiebenTage_Unit.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
-#include <ctime>
 #include <memory>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace {
 double CpuMs() {
+#ifdef _WIN32
+    FILETIME anfang, ende, kern, benutzer;
+    GetProcessTimes(GetCurrentProcess(), &anfang, &ende, &kern, &benutzer);
+    const auto ms = [](const FILETIME& f) {
+        return ((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e4;
+    };
+    return ms(kern) + ms(benutzer);
+#else
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+#endif
 }
 } // namespace
 
@@ -40,7 +62,7 @@ int main(int argc, char** argv) {
     }
     const std::string was = argv[1];
     const int sekunden = argc > 2 ? std::stoi(argv[2]) : 30;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testhilfe::TestDialoge dialoge;
     plattform::AufzeichnenderStarter starter;
@@ -54,20 +76,35 @@ int main(int argc, char** argv) {
         lunox = std::make_unique<Lunox_Programm>(d);
         lunox->fenster.show();
         lunox->fenster.Ui().Hide_Button->click(); // hidden and watching
+    } else if (was == "Standardknopf" || was == "OhneStandardknopf") {
+        // A shown, active window with one button, once as the default button, once not: the
+        // style may animate a default button.
+        auto* fenster = new QDialog;
+        auto* knopf = new QPushButton(QStringLiteral("OK"), fenster);
+        knopf->setDefault(was == "Standardknopf");
+        knopf->setAutoDefault(was == "Standardknopf");
+        fenster->show();
+        fenster->activateWindow();
+        QTimer::singleShot(2000, fenster, [fenster] {
+            std::fprintf(stderr, "Stil %s, aktiv %d\n", qPrintable(QApplication::style()->name()),
+                         fenster->isActiveWindow());
+        });
+    } else if (was == "RozovaOhne" || was == "RozovaOffen") {
+        // Not armed: hidden, or shown and active with the cursor in the wake time.
+        rozova = std::make_unique<Rozova_Programm>(d, system);
+        rozova->fenster.show();
+        rozova->fenster.activateWindow();
+        if (was == "RozovaOhne") rozova->fenster.hide();
     } else if (was == "Rozova") {
         rozova = std::make_unique<Rozova_Programm>(d, system);
         rozova->fenster.show();
         // Armed for a moment a day away: the clock check ticks and never fires.
-        const auto in = std::chrono::system_clock::now() - std::chrono::minutes(1);
-        const std::time_t t = std::chrono::system_clock::to_time_t(in);
-        std::tm lokal{};
-        localtime_r(&t, &lokal);
-        char feld[8];
-        std::snprintf(feld, sizeof feld, "%02d:%02d", lokal.tm_hour, lokal.tm_min);
-        rozova->fenster.Ui().Weckzeit_MaskEdit->Text_Setzen(feld);
+        const QString feld = QDateTime::currentDateTime().addSecs(-60).toString(QStringLiteral("HH:mm"));
+        rozova->fenster.Ui().Weckzeit_MaskEdit->Text_Setzen(feld.toStdString());
         rozova->fenster.Ui().Start_Button->click();
     } else if (was == "Wochora") {
-        const auto ordner = std::filesystem::temp_directory_path() / ("wochora-leerlauf-" + std::to_string(::getpid()));
+        const auto ordner = std::filesystem::temp_directory_path() /
+                            ("wochora-leerlauf-" + std::to_string(QCoreApplication::applicationPid()));
         std::filesystem::create_directories(ordner);
         std::filesystem::current_path(ordner);
         wochora = std::make_unique<Wochora_Programm>(d);
@@ -92,8 +129,8 @@ int main(int argc, char** argv) {
         if (schnell) bar.setTimerType(Qt::PreciseTimer);
         bar.setInterval(schnell ? 1 : was == "Takt1000" ? 1000 : 100);
         QObject::connect(&bar, &QTimer::timeout, [] {
-            timespec t{};
-            clock_gettime(CLOCK_REALTIME, &t);
+            volatile auto t = std::chrono::system_clock::now();
+            (void)t;
         });
         bar.start();
     }

@@ -45,7 +45,8 @@ public:
         FILE* f = ::fdopen(rohr[0], "r");
         if (f && std::fgets(zeile, sizeof zeile, f)) adresse_ = zeile;
         if (f) std::fclose(f);
-        while (!adresse_.empty() && (adresse_.back() == '\n' || adresse_.back() == '\r')) adresse_.pop_back();
+        while (!adresse_.empty() && (adresse_.back() == '\n' || adresse_.back() == '\r'))
+            adresse_.pop_back();
     }
     ~PrivaterBus() {
         if (pid_ > 0) {
@@ -87,13 +88,12 @@ public:
         for (int i = 0; i < m.arguments().size(); ++i)
             a += (i ? "," : "") + m.arguments()[i].toString().toStdString();
         aufrufe.push_back(a + ")");
-        QDBusMessage antwort =
-            verhalten == Verhalten::Fehler
-                ? m.createErrorReply(QStringLiteral("org.example.Abgelehnt"), QStringLiteral("Nein"))
-                : m.createReply(m.member() == QLatin1String("GetSessionByPID")
-                                    ? QVariantList{QVariant::fromValue(
-                                          QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_31")))}
-                                    : QVariantList{});
+        QDBusMessage antwort = verhalten == Verhalten::Fehler
+                                   ? m.createErrorReply(QStringLiteral("org.example.Abgelehnt"), QStringLiteral("Nein"))
+                                   : m.createReply(m.member() == QLatin1String("GetSessionByPID")
+                                                       ? QVariantList{QVariant::fromValue(QDBusObjectPath(
+                                                             QStringLiteral("/org/freedesktop/login1/session/_31")))}
+                                                       : QVariantList{});
         QDBusConnection c = verbindung;
         if (verzoegerung_ms > 0)
             QTimer::singleShot(verzoegerung_ms, [c, antwort]() mutable { c.send(antwort); });
@@ -156,7 +156,8 @@ struct Fall {
     bool angenommen;
 };
 
-const QString Gnome = QStringLiteral("org.gnome.SessionManager"), GnomePfad = QStringLiteral("/org/gnome/SessionManager");
+const QString Gnome = QStringLiteral("org.gnome.SessionManager"),
+              GnomePfad = QStringLiteral("/org/gnome/SessionManager");
 const QString Kde = QStringLiteral("org.kde.Shutdown"), KdePfad = QStringLiteral("/Shutdown");
 const QString Xfce = QStringLiteral("org.xfce.SessionManager"), XfcePfad = QStringLiteral("/org/xfce/SessionManager");
 const QString Lxqt = QStringLiteral("org.lxqt.session"), LxqtPfad = QStringLiteral("/LXQtSession");
@@ -169,36 +170,96 @@ constexpr auto Ab = Systemaktion::Abmelden;
 TEST_F(DesktopSystemaktionenTest, JederSitzungsmanagerUndLogindAlsRueckfall) {
     const std::string pid = std::to_string(::getpid());
     const Fall faelle[] = {
-        {"GNOME abmelden", {{Gnome, GnomePfad}}, true, Ja, Ab,
-         {"/org/gnome/SessionManager org.gnome.SessionManager.Logout(1)"}, true},
-        {"GNOME herunterfahren", {{Gnome, GnomePfad}}, true, Ja, Aus,
-         {"/org/gnome/SessionManager org.gnome.SessionManager.RequestShutdown()"}, true},
-        {"GNOME neu starten", {{Gnome, GnomePfad}}, true, Ja, Neu,
-         {"/org/gnome/SessionManager org.gnome.SessionManager.RequestReboot()"}, true},
+        {"GNOME abmelden",
+         {{Gnome, GnomePfad}},
+         true,
+         Ja,
+         Ab,
+         {"/org/gnome/SessionManager org.gnome.SessionManager.Logout(1)"},
+         true},
+        {"GNOME herunterfahren",
+         {{Gnome, GnomePfad}},
+         true,
+         Ja,
+         Aus,
+         {"/org/gnome/SessionManager org.gnome.SessionManager.RequestShutdown()"},
+         true},
+        {"GNOME neu starten",
+         {{Gnome, GnomePfad}},
+         true,
+         Ja,
+         Neu,
+         {"/org/gnome/SessionManager org.gnome.SessionManager.RequestReboot()"},
+         true},
         {"KDE abmelden", {{Kde, KdePfad}}, true, Ja, Ab, {"/Shutdown org.kde.Shutdown.logout()"}, true},
-        {"KDE herunterfahren", {{Kde, KdePfad}}, true, Ja, Aus, {"/Shutdown org.kde.Shutdown.logoutAndShutdown()"}, true},
+        {"KDE herunterfahren",
+         {{Kde, KdePfad}},
+         true,
+         Ja,
+         Aus,
+         {"/Shutdown org.kde.Shutdown.logoutAndShutdown()"},
+         true},
         {"KDE neu starten", {{Kde, KdePfad}}, true, Ja, Neu, {"/Shutdown org.kde.Shutdown.logoutAndReboot()"}, true},
-        {"Xfce abmelden", {{Xfce, XfcePfad}}, true, Ja, Ab,
-         {"/org/xfce/SessionManager org.xfce.Session.Manager.Logout(false,true)"}, true},
-        {"Xfce herunterfahren", {{Xfce, XfcePfad}}, true, Ja, Aus,
-         {"/org/xfce/SessionManager org.xfce.Session.Manager.Shutdown(true)"}, true},
-        {"Xfce neu starten", {{Xfce, XfcePfad}}, true, Ja, Neu,
-         {"/org/xfce/SessionManager org.xfce.Session.Manager.Restart(true)"}, true},
+        {"Xfce abmelden",
+         {{Xfce, XfcePfad}},
+         true,
+         Ja,
+         Ab,
+         {"/org/xfce/SessionManager org.xfce.Session.Manager.Logout(false,true)"},
+         true},
+        {"Xfce herunterfahren",
+         {{Xfce, XfcePfad}},
+         true,
+         Ja,
+         Aus,
+         {"/org/xfce/SessionManager org.xfce.Session.Manager.Shutdown(true)"},
+         true},
+        {"Xfce neu starten",
+         {{Xfce, XfcePfad}},
+         true,
+         Ja,
+         Neu,
+         {"/org/xfce/SessionManager org.xfce.Session.Manager.Restart(true)"},
+         true},
         {"LXQt abmelden", {{Lxqt, LxqtPfad}}, true, Ja, Ab, {"/LXQtSession org.lxqt.session.logout()"}, true},
         {"LXQt herunterfahren", {{Lxqt, LxqtPfad}}, true, Ja, Aus, {"/LXQtSession org.lxqt.session.powerOff()"}, true},
         {"LXQt neu starten", {{Lxqt, LxqtPfad}}, true, Ja, Neu, {"/LXQtSession org.lxqt.session.reboot()"}, true},
-        {"ohne Sitzungsmanager herunterfahren", {}, true, Ja, Aus,
-         {"/org/freedesktop/login1 org.freedesktop.login1.Manager.PowerOff(true)"}, true},
-        {"ohne Sitzungsmanager neu starten", {}, true, Ja, Neu,
-         {"/org/freedesktop/login1 org.freedesktop.login1.Manager.Reboot(true)"}, true},
-        {"ohne Sitzungsmanager abmelden", {}, true, Ja, Ab,
+        {"ohne Sitzungsmanager herunterfahren",
+         {},
+         true,
+         Ja,
+         Aus,
+         {"/org/freedesktop/login1 org.freedesktop.login1.Manager.PowerOff(true)"},
+         true},
+        {"ohne Sitzungsmanager neu starten",
+         {},
+         true,
+         Ja,
+         Neu,
+         {"/org/freedesktop/login1 org.freedesktop.login1.Manager.Reboot(true)"},
+         true},
+        {"ohne Sitzungsmanager abmelden",
+         {},
+         true,
+         Ja,
+         Ab,
          {"/org/freedesktop/login1 org.freedesktop.login1.Manager.GetSessionByPID(" + pid + ")",
           "/org/freedesktop/login1/session/_31 org.freedesktop.login1.Session.Terminate()"},
          true},
-        {"GNOME lehnt ab", {{Gnome, GnomePfad}}, true, Nein, Aus,
-         {"/org/gnome/SessionManager org.gnome.SessionManager.RequestShutdown()"}, false},
-        {"logind lehnt ab", {}, true, Nein, Ab,
-         {"/org/freedesktop/login1 org.freedesktop.login1.Manager.GetSessionByPID(" + pid + ")"}, false},
+        {"GNOME lehnt ab",
+         {{Gnome, GnomePfad}},
+         true,
+         Nein,
+         Aus,
+         {"/org/gnome/SessionManager org.gnome.SessionManager.RequestShutdown()"},
+         false},
+        {"logind lehnt ab",
+         {},
+         true,
+         Nein,
+         Ab,
+         {"/org/freedesktop/login1 org.freedesktop.login1.Manager.GetSessionByPID(" + pid + ")"},
+         false},
         // The name is there, but nothing answers on its path: an error.
         {"KDE ohne Objekt", {{Kde, QStringLiteral("/anderswo")}}, true, Ja, Ab, {}, false},
         {"gar kein Dienst", {}, false, Ja, Neu, {}, false},
@@ -209,7 +270,8 @@ TEST_F(DesktopSystemaktionenTest, JederSitzungsmanagerUndLogindAlsRueckfall) {
         fake.verhalten = f.verhalten;
         FakeVerbindung sitzung(Sitzungsbus().adresse(), f.sitzung, fake);
         std::vector<std::pair<QString, QString>> logind;
-        if (f.logind) logind.push_back({QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1")});
+        if (f.logind)
+            logind.push_back({QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1")});
         FakeVerbindung system(Systembus().adresse(), logind, fake);
         DesktopSystemaktionen s(Verbindung(Sitzungsbus().adresse(), "programm-sitzung"),
                                 Verbindung(Systembus().adresse(), "programm-system"));

@@ -6,6 +6,7 @@
 #include "ui_Rozova_Unit.h"
 #include "ui_Status_Unit.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ class RozovaFenster : public ::testing::Test {
 protected:
     void SetUp() override { Qt_App(); }
     std::unique_ptr<Rozova_Programm> Starten() {
-        auto p = std::make_unique<Rozova_Programm>(Dienste{plattform::systemDateisystem(), uhr, starter, dialoge},
-                                                   system);
+        auto p =
+            std::make_unique<Rozova_Programm>(Dienste{plattform::systemDateisystem(), uhr, starter, dialoge}, system);
         Aktiv_Zeigen(&p->fenster);
         return p;
     }
@@ -61,6 +62,77 @@ TEST_F(RozovaFenster, MeldungNachDemWeckzeitpunktDannEnde) {
     EXPECT_TRUE(system.anforderungen.empty());
 }
 
+// A clock that runs as time goes by, and that can be set like the system's.
+class LaufendeUhr final : public plattform::Uhr {
+public:
+    explicit LaufendeUhr(plattform::Zeitpunkt start) { stellen(start); }
+    plattform::Zeitpunkt jetzt() const override {
+        return start_ + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ab_);
+    }
+    void stellen(plattform::Zeitpunkt t) {
+        start_ = t;
+        ab_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    plattform::Zeitpunkt start_;
+    std::chrono::steady_clock::time_point ab_;
+};
+
+// Armed for 07:00 with a clock that runs, the message comes within 50 ms after the moment:
+// undisturbed, after the clock was set back an hour and then forward again, after it was set
+// forward by half a minute; and when the machine slept through the moment (the clock jumps
+// past it), within the second after it wakes.
+TEST_F(RozovaFenster, KlingeltPuenktlichWieDieUhrAuchGeht) {
+    using std::chrono::milliseconds;
+    struct Stellen {
+        int nachMs; // after arming, in real time
+        plattform::Zeitpunkt auf;
+    };
+    const struct Fall {
+        const char* was;
+        plattform::Zeitpunkt start;
+        std::vector<Stellen> stellen;
+        milliseconds spaetestens; // after the wake moment, by the clock
+    } faelle[] = {
+        {"ruhig", lokal(2003, 7, 1, 6, 59, 59, 300), {}, milliseconds(50)},
+        {"zurück und wieder vor",
+         lokal(2003, 7, 1, 6, 59, 59, 300),
+         {{200, lokal(2003, 7, 1, 5, 59, 59, 500)}, {1500, lokal(2003, 7, 1, 6, 59, 58)}},
+         milliseconds(50)},
+        {"vorgestellt", lokal(2003, 7, 1, 6, 59, 30), {{200, lokal(2003, 7, 1, 6, 59, 58, 500)}}, milliseconds(50)},
+        {"Ruhezustand", lokal(2003, 7, 1, 6, 59, 30), {{200, lokal(2003, 7, 1, 7, 0, 7)}}, milliseconds(8100)},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        LaufendeUhr laufend(f.start);
+        TestDialoge meldungen;
+        auto p = std::make_unique<Rozova_Programm>(Dienste{plattform::systemDateisystem(), laufend, starter, meldungen},
+                                                   system);
+        Aktiv_Zeigen(&p->fenster);
+        std::optional<plattform::Zeitpunkt> geklingelt;
+        meldungen.beimZeigen = [&](const TestDialoge::Eintrag&) { geklingelt = laufend.jetzt(); };
+        ASSERT_EQ(Fokus(), p->fenster.Ui().Weckzeit_MaskEdit);
+        Tasten("0700\n");
+        ASSERT_TRUE(p->fenster.Weckzeitpunkt.has_value());
+        const auto weck = *p->fenster.Weckzeitpunkt;
+        ASSERT_EQ(weck, lokal(2003, 7, 1, 7));
+        QElapsedTimer seit;
+        seit.start();
+        for (const auto& s : f.stellen) {
+            while (seit.elapsed() < s.nachMs && !geklingelt)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            ASSERT_FALSE(geklingelt.has_value()) << "rang before the clock said so";
+            laufend.stellen(s.auf);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return geklingelt.has_value(); }, 5000));
+        EXPECT_EQ(meldungen.texte(), std::vector<std::string>{"Die Zeit ist abgelaufen!"});
+        EXPECT_GT(*geklingelt, weck);
+        EXPECT_LE(*geklingelt - weck, f.spaetestens);
+        EXPECT_FALSE(p->fenster.Timer.isActive() || p->fenster.Weck_Timer.isActive());
+    }
+}
+
 TEST_F(RozovaFenster, NeustartZaehltHerunterUndFordertGenauEinmalAn) {
     auto p = Starten();
     auto& ui = p->fenster.Ui();
@@ -78,7 +150,8 @@ TEST_F(RozovaFenster, NeustartZaehltHerunterUndFordertGenauEinmalAn) {
         EXPECT_EQ(p->status.width(), 320);
         EXPECT_EQ(p->status.Ui().Abbrechen_Button->x(), 122);
         zeilen.push_back(p->status.Ui().Status_Label->text());
-        QObject::connect(&p->status.Timer, &QTimer::timeout, [&] { zeilen.push_back(p->status.Ui().Status_Label->text()); });
+        QObject::connect(&p->status.Timer, &QTimer::timeout,
+                         [&] { zeilen.push_back(p->status.Ui().Status_Label->text()); });
     });
     QSignalSpy beendet(&p->fenster, &TRozova_Fenster::Beendet);
     uhr.stellen(lokal(2003, 7, 2, 6, 59, 51));

@@ -1,5 +1,5 @@
-#include "TestPlattform.h"
 #include "Wecker.h"
+#include "TestPlattform.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,32 @@ TEST(Weckzeit, ScharfschaltenNachDerTabelle) {
     EXPECT_TRUE(Alarm_Faellig(lokal(2003, 7, 1, 23, 59, 55, 1), lokal(2003, 7, 1, 23, 59, 50)));
     EXPECT_FALSE(Alarm_Faellig(lokal(2003, 7, 1, 12), lokal(2003, 7, 1, 12)));
     EXPECT_TRUE(Alarm_Faellig(lokal(2003, 7, 1, 12, 0, 0, 1), lokal(2003, 7, 1, 12)));
+}
+
+// The sleep reaches the first due millisecond and stays within a timer's range, whichever
+// way the clock stands against the wake moment.
+TEST(Wecker, SchlafenBisZumErstenFaelligenAugenblick) {
+    using std::chrono::milliseconds;
+    const auto weck = lokal(2003, 7, 1, 7);
+    const struct {
+        Zeitpunkt jetzt;
+        milliseconds bis;
+    } faelle[] = {
+        {lokal(2003, 7, 1, 6, 59, 59, 500), milliseconds(501)},
+        {lokal(2003, 7, 1, 7), milliseconds(1)},           // equal is not due yet
+        {lokal(2003, 7, 1, 7, 0, 0, 1), milliseconds(1)},  // due: at once
+        {lokal(2003, 7, 1, 8), milliseconds(1)},           // slept through it
+        {lokal(2003, 7, 1, 6, 30), milliseconds(1800001)}, // half an hour
+        {lokal(2003, 6, 30, 7), milliseconds(3600000)},    // a day back: an hour, then anew
+        {lokal(1970, 1, 1, 1), milliseconds(3600000)},     // a clock lost to 1970
+    };
+    for (const auto& f : faelle) {
+        const auto bis = Schlafen_Bis(f.jetzt, weck);
+        EXPECT_EQ(bis, f.bis);
+        if (bis < std::chrono::hours(1)) {
+            EXPECT_TRUE(Alarm_Faellig(f.jetzt + bis, weck));
+        }
+    }
 }
 
 TEST(Countdown, ZeilenAllerDreiAktionen) {
@@ -80,7 +106,8 @@ TEST(Countdown, GenauEineAnfrageUndDieMeldungErstMitDerAntwort) {
         EXPECT_TRUE(fertig.empty());
         system.beantworten();
         ASSERT_EQ(fertig.size(), 1u);
-        EXPECT_EQ(fertig[0], antwort ? std::nullopt : std::optional<std::string>("Das System konnte Sie nicht abmelden!"));
+        EXPECT_EQ(fertig[0],
+                  antwort ? std::nullopt : std::optional<std::string>("Das System konnte Sie nicht abmelden!"));
     }
 }
 

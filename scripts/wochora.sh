@@ -181,7 +181,8 @@ windows_schrift_bilder() {
     for dpi in 96 144; do
       wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
       wineserver -w
-      DISPLAY=:$anzeige QT_QPA_PLATFORM=windows WOCHORA_BILDER="Z:$PWD/build-win" TZ=CET-1CEST,M3.5.0,M10.5.0/3 \
+      # Wine passes variables that begin with QT_ on only with WINE in front.
+      DISPLAY=:$anzeige WINEQT_QPA_PLATFORM=windows WOCHORA_BILDER="Z:$PWD/build-win" TZ=CET-1CEST,M3.5.0,M10.5.0/3 \
         wine "$programm" </dev/null || fehler "Text passt nicht bei $dpi dpi"
       wineserver -w
     done

@@ -187,17 +187,17 @@ private:
         Vergleiche(l, text, noetig, r.size());
     }
 
-    // The text is drawn in the style's contents rectangle; the style's own size rule keeps
-    // its button margin free around it.
+    // The label is drawn centred into the style's contents rectangle, which lies inside the
+    // frame; what it holds is shown whole. (The style's button margin is padding that its
+    // size hint asks for, like the 80 pixels that Fusion asks of every button; it cuts
+    // nothing.)
     void Knopf(QPushButton* b) {
         QStyleOptionButton o;
         o.initFrom(b);
         o.text = b->text();
         if (b->isDefault()) o.features |= QStyleOptionButton::DefaultButton;
         if (b->autoDefault()) o.features |= QStyleOptionButton::AutoDefaultButton;
-        QRect r = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
-        const int rand = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
-        r.setWidth(r.width() - rand);
+        const QRect r = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
         Vergleiche(b, o.text, QFontMetrics(b->font()).size(Qt::TextShowMnemonic, o.text), r.size());
     }
 

@@ -12,4 +12,10 @@ if ! pgrep -u "$(id -u)" -x wineserver >/dev/null 2>&1 && ! pgrep -u "$(id -u)" 
   wineserver -p 30 </dev/null >/dev/null 2>&1 || true
   wineboot </dev/null >/dev/null 2>&1 || true
 fi
+# Windows-like faces in the prefix's font folder, where Windows keeps its own and the offscreen
+# window tests look for them.
+schriften=$WINEPREFIX/drive_c/windows/Fonts
+if [ -d "$schriften" ] && [ ! -e "$schriften/tahoma.ttf" ] && [ -d /usr/share/wine/fonts ]; then
+  cp /usr/share/wine/fonts/*.ttf "$schriften/" 2>/dev/null || true
+fi
 exec wine "$@"

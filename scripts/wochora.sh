@@ -21,7 +21,7 @@ pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-t
 # for the error window of a start without a terminal.
 paket_pakete=(desktop-file-utils appstream lintian binutils xvfb xdotool)
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps dpkg-dev nsis xvfb xdotool
-                imagemagick x11-utils)
+                imagemagick x11-utils fonts-wine)
 pruef_pakete=(clang libclang-rt-14-dev)
 # The store's tests on FAT, NTFS, SMB and SFTP folders mounted through FUSE (scripts/fremde-ordner.sh).
 # fusefat itself is unpacked below: its package depends on fuse 2, which fuse3 breaks.
@@ -72,6 +72,7 @@ windows_tests() {
     "-DWOCHORA_TEST_UMGEBUNG=TZ=CET-1CEST,M3.5.0,M10.5.0/3;QT_QPA_PLATFORM=offscreen" >/dev/null
   cmake --build build-win
   (cd build-win && ctest --output-on-failure </dev/null)
+  windows_schrift_bilder build-win/tests/schrift_bilder.exe
   cmake --build build-win --target installer
   windows_installer_pruefen build-win/Wochora-*-Installation.exe
 }
@@ -146,6 +147,46 @@ windows_installer_pruefen() {
     [ ! -e "$programme/Wochora.exe" ] || fehler "Programme nicht entfernt"
     [ -f "$appdata/Wochora/01. 01. 27.dat" ] || fehler "Tagesdatei verloren"
     echo "Windows-Installation geprüft: Dateien, Verknüpfungen, App Paths, Start, Deinstallation"
+  ) || rc=$?
+  rm -rf "$prefix"
+  return $rc
+}
+
+# The text-fits walk once more with the programs' own platform plugin, on an X server of its
+# own, in a prefix with Windows-like fonts, at 96 and at 144 dpi (wine's display setting, which
+# Qt scales whole windows by); it keeps a picture of every window in build-win.
+windows_schrift_bilder() {
+  local programm=$1
+  local prefix
+  prefix=$(mktemp -d /tmp/wochora-schrift.XXXXXX)
+  local rc=0
+  (
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" DISPLAY=
+    fehler() { echo "Schriftbilder: $*" >&2; exit 1; }
+    xvfb=""
+    trap 'wineserver -k 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true' EXIT
+    wineboot -i >/dev/null 2>&1
+    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/"
+    local anzeigedatei anzeige=""
+    anzeigedatei=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$anzeigedatei" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do
+      anzeige=$(head -n 1 "$anzeigedatei")
+      [ -n "$anzeige" ] && break
+      sleep 0.1
+    done
+    rm -f "$anzeigedatei"
+    [ -n "$anzeige" ] || fehler "Xvfb startete nicht"
+    for dpi in 96 144; do
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+      wineserver -w
+      # Wine passes variables that begin with QT_ on only with WINE in front.
+      DISPLAY=:$anzeige WINEQT_QPA_PLATFORM=windows WOCHORA_BILDER="Z:$PWD/build-win" TZ=CET-1CEST,M3.5.0,M10.5.0/3 \
+        wine "$programm" </dev/null || fehler "Text passt nicht bei $dpi dpi"
+      wineserver -w
+    done
+    ls build-win/*-*dpi.png
   ) || rc=$?
   rm -rf "$prefix"
   return $rc

@@ -27,12 +27,14 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
             QApplication::installTranslator(qt);
             break;
         }
-    // The layout's pixel sizes were made for a narrow sans serif at 11 pixels.
+    // The layout's pixel sizes were made for a narrow sans serif at 11 pixels. Windows' own
+    // TrueType faces first, in the order in which they keep that layout (every Windows since
+    // 2000 has the first, every one since XP the second); never the bitmap face of the old
+    // name, which comes only in a few fixed sizes, larger than 11 pixels. Then the metric twin
+    // that the Linux package recommends, and what a system without it has.
     QFont schrift = QApplication::font();
-    // Windows' own first (Tahoma, then Segoe UI where the old one is missing), then the
-    // metric twins that Linux has.
-    schrift.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
-                         QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+    schrift.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"),
+                         QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                          QStringLiteral("DejaVu Sans Condensed")});
     schrift.setPixelSize(11);
     QApplication::setFont(schrift);

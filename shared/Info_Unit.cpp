@@ -28,7 +28,7 @@ TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* p
     ui_->ProgramIcon->setPixmap(Programmbild(p));
     ui_->Homepage_Label->setText(QString::fromLatin1(Homepage_Adresse));
     ui_->Mail_Label->setText(QString::fromLatin1(Mail_Adresse));
-    ui_->Hinweis_Label->setText(QStringLiteral("© 2026 Wochora-Team. Alle Rechte vorbehalten."));
+    ui_->Hinweis_Label->setText(QStringLiteral("© 2026 Wochora-Team · GNU GPL 3"));
 
     switch (p) {
     case Programm::Wochora:

@@ -4,7 +4,10 @@
 A private Radicale (its own configuration, storage folder and password file, on a free port of
 127.0.0.1) is started for this run only; everything is stopped and removed again, also when a
 step fails. Every wait has an end.
-    caldav_abgleich.py path/to/wochora-kalender
+    caldav_abgleich.py path/to/wochora-kalender packaging/systemd/wochora-kalender-sync.service
+                       packaging/vdirsyncer-beispiel.conf
+The package's example vdirsyncer configuration is used as it is, with only the server's address,
+user and password filled in, and each sync runs the commands of the package's systemd service.
 Exit status 0 when every case held, 1 when one did not, 77 (skipped) when radicale or vdirsyncer
 is not installed.
 """
@@ -47,16 +50,49 @@ def pruefen(bedingung, text):
 class Aufbau:
     """The server, the vdir, the working folder and the state folder of one run."""
 
-    def __init__(self, kalender, radicale, vdirsyncer):
+    def __init__(self, kalender, radicale, vdirsyncer, dienst, beispiel):
         self.kalender, self.vdirsyncer = kalender, vdirsyncer
         self.wurzel = tempfile.mkdtemp(prefix="wochora-caldav-")
+        self.server = None
+        try:
+            self.einrichten(dienst, beispiel)
+        except BaseException:
+            shutil.rmtree(self.wurzel, ignore_errors=True)
+            raise
+        self.radicale = radicale
+
+    def einrichten(self, dienst, beispiel):
         self.ordner = os.path.join(self.wurzel, "Wochora")
-        self.vdir = os.path.join(self.wurzel, "kalender")
-        for o in (self.ordner, self.vdir, os.path.join(self.wurzel, "speicher")):
-            os.mkdir(o)
+        # The working folder by the programs' rule, as the service finds it.
         self.umgebung = {"PATH": "/usr/bin:/bin", "HOME": self.wurzel, "TZ": "Europe/Berlin", "LC_ALL": "C.UTF-8",
-                         "XDG_STATE_HOME": os.path.join(self.wurzel, "state"),
-                         "XDG_CONFIG_HOME": os.path.join(self.wurzel, "config")}
+                         "WOCHORA_ORDNER": self.ordner}
+        # The service's commands, with its own specifiers and variables.
+        self.befehle, variablen = [], {}
+        with open(dienst) as f:
+            for zeile in f:
+                zeile = zeile.strip().replace("%h", self.wurzel)
+                if zeile.startswith("Environment="):
+                    k, v = zeile[len("Environment="):].split("=", 1)
+                    variablen[k] = v
+                elif zeile.startswith("ExecStart="):
+                    befehl = [re.sub(r"\$\{(\w+)\}", lambda m: variablen[m.group(1)], w)
+                              for w in zeile[len("ExecStart="):].split()]
+                    self.befehle.append([self.kalender if w == "/usr/bin/wochora-kalender" else w for w in befehl])
+        pruefen([b[0] for b in self.befehle] == [self.kalender, "/usr/bin/vdirsyncer"],
+                f"Befehle des Dienstes: {self.befehle}")
+        self.vdir = self.befehle[0][-1]
+        with open(beispiel) as f:
+            vorlage = f.read()
+        pfad = re.search(r'^path = "(.*)"$', vorlage, re.M).group(1)
+        pruefen(os.path.normpath(pfad.replace("~", self.wurzel)) == os.path.normpath(self.vdir),
+                f"Kalenderordner des Beispiels {pfad}, des Dienstes {self.vdir}")
+        for o in (self.ordner, self.vdir, os.path.join(self.wurzel, "speicher"),
+                  os.path.join(self.wurzel, ".config", "vdirsyncer")):
+            os.makedirs(o)
+        self.vorlage = vorlage
+
+    def starten(self):
+        radicale = self.radicale
         with open(os.path.join(self.wurzel, "benutzer"), "w") as f:
             f.write(f"{BENUTZER}:{PASSWORT}\n")
         self.port = self.freier_port()
@@ -95,26 +131,11 @@ level = warning
         status, _ = self.http("MKCALENDAR", self.sammlung)
         pruefen(status == 201, f"MKCALENDAR: {status}")
 
-        with open(os.path.join(self.wurzel, "vdirsyncer.conf"), "w") as f:
-            f.write(f"""[general]
-status_path = "{self.wurzel}/vdirsyncer-status/"
-
-[pair wochora]
-a = "wochora_lokal"
-b = "wochora_server"
-collections = null
-
-[storage wochora_lokal]
-type = "filesystem"
-path = "{self.vdir}/"
-fileext = ".ics"
-
-[storage wochora_server]
-type = "caldav"
-url = "{self.basis}{self.sammlung}"
-username = "{BENUTZER}"
-password = "{PASSWORT}"
-""")
+        vorlage = re.sub(r'^url = ".*"$', f'url = "{self.basis}{self.sammlung}"', self.vorlage, flags=re.M)
+        vorlage = re.sub(r'^username = ".*"$', f'username = "{BENUTZER}"', vorlage, flags=re.M)
+        vorlage = re.sub(r'^password = ".*"$', f'password = "{PASSWORT}"', vorlage, flags=re.M)
+        with open(os.path.join(self.wurzel, ".config", "vdirsyncer", "config"), "w") as f:
+            f.write(vorlage)
         self.vdirsyncer_lauf("discover")
 
     @staticmethod
@@ -129,14 +150,15 @@ password = "{PASSWORT}"
             return f.read()[-2000:]
 
     def abbauen(self):
-        if self.server.poll() is None:
+        if self.server and self.server.poll() is None:
             os.killpg(self.server.pid, signal.SIGTERM)
             try:
                 self.server.wait(10)
             except subprocess.TimeoutExpired:
                 os.killpg(self.server.pid, signal.SIGKILL)
                 self.server.wait()
-        self.protokoll.close()
+        if hasattr(self, "protokoll"):
+            self.protokoll.close()
         shutil.rmtree(self.wurzel, ignore_errors=True)
 
     # -- the server, as another client sees it
@@ -180,24 +202,22 @@ password = "{PASSWORT}"
         return r.returncode, r.stdout + r.stderr
 
     def vdirsyncer_lauf(self, *befehl):
-        rc, aus = self.lauf([self.vdirsyncer, "--config", os.path.join(self.wurzel, "vdirsyncer.conf")] + list(befehl),
-                            eingabe="")
+        rc, aus = self.lauf([self.vdirsyncer] + list(befehl), eingabe="")
         pruefen(rc == 0, f"vdirsyncer {' '.join(befehl)}: {rc}\n{aus}")
 
-    def sync(self):
-        rc, aus = self.lauf([self.kalender, "sync", "--ordner", self.ordner, self.vdir])
-        pruefen(rc in (0, 1), f"wochora-kalender sync: {rc}\n{aus}")
-        return aus
-
     def runde(self):
-        """What the timer does, with the server's news fetched first: both ways, once."""
+        """The server's news fetched first, then what the timer starts: both ways, once."""
         self.vdirsyncer_lauf("sync")
-        aus = self.sync()
-        self.vdirsyncer_lauf("sync")
-        return aus
+        ausgabe = ""
+        for befehl in self.befehle:
+            rc, aus = self.lauf(befehl)
+            # The service takes 1 (something reported) as success too.
+            pruefen(rc in (0, 1), f"{' '.join(befehl)}: {rc}\n{aus}")
+            ausgabe += aus
+        return ausgabe
 
     def importieren(self, ics):
-        rc, aus = self.lauf([self.kalender, "import", "--ordner", self.ordner, "-"], eingabe=ics)
+        rc, aus = self.lauf([self.kalender, "import", "-"], eingabe=ics)
         pruefen(rc == 0, f"wochora-kalender import: {rc}\n{aus}")
 
     def tag(self, d):
@@ -333,7 +353,7 @@ def faelle(a):
     # The state lost between two syncs: nothing lost, nothing twice.
     tage = {d: a.tag(d) for d in (winter, sport)}
     server = titel_auf_server(a)
-    zustaende = os.path.join(a.umgebung["XDG_STATE_HOME"], "wochora")
+    zustaende = os.path.join(a.wurzel, ".local", "state", "wochora")
     geloescht = [n for n in os.listdir(zustaende) if n.startswith("abgleich-") and not n.endswith(".sperre")]
     pruefen(len(geloescht) == 1, f"Zustandsdateien: {os.listdir(zustaende)}")
     os.unlink(os.path.join(zustaende, geloescht[0]))
@@ -348,20 +368,21 @@ def faelle(a):
 
 
 def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("Aufruf: caldav_abgleich.py wochora-kalender", file=sys.stderr)
+    if len(sys.argv) != 4 or not os.access(sys.argv[1], os.X_OK):
+        print("Aufruf: caldav_abgleich.py wochora-kalender DIENST VDIRSYNCER-BEISPIEL", file=sys.stderr)
         return 2
     radicale, vdirsyncer = shutil.which("radicale", path="/usr/bin"), shutil.which("vdirsyncer", path="/usr/bin")
     if not radicale or not vdirsyncer:
         ueberspringen("radicale oder vdirsyncer fehlt (Debian-Pakete radicale, vdirsyncer)")
     a = None
     try:
-        a = Aufbau(os.path.abspath(sys.argv[1]), radicale, vdirsyncer)
+        a = Aufbau(os.path.abspath(sys.argv[1]), radicale, vdirsyncer, sys.argv[2], sys.argv[3])
+        a.starten()
         faelle(a)
         return 0
     except (Fehlschlag, subprocess.TimeoutExpired) as e:
         print(f"FEHLER: {e}", file=sys.stderr)
-        if a:
+        if a and a.server:
             print("Radicale:\n" + a.log(), file=sys.stderr)
         return 1
     finally:

@@ -66,6 +66,11 @@ class Aufbau:
         # The working folder by the programs' rule, as the service finds it.
         self.umgebung = {"PATH": "/usr/bin:/bin", "HOME": self.wurzel, "TZ": "Europe/Berlin", "LC_ALL": "C.UTF-8",
                          "WOCHORA_ORDNER": self.ordner}
+        # Under the sanitizers their settings go along, and a finding is never taken for the
+        # exit status 1 that only says something was reported.
+        for k, v in os.environ.items():
+            if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+                self.umgebung[k] = v + ":exitcode=86"
         # The service's commands, with its own specifiers and variables.
         self.befehle, variablen = [], {}
         with open(dienst) as f:

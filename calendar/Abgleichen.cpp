@@ -190,8 +190,10 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         }
         case Schritt::Austragen: {
             Dateistand rest;
+            // A day that could not be read is asked all the same: it fails, and the file's
+            // state waits for it.
             for (const Schluessel& s : abgleich.Noch_Hier(alt)) {
-                if (abgleich.Im_Bereich(s) && hier.count(s)) {
+                if (abgleich.Im_Bereich(s)) {
                     tage[s.tag].weg.push_back(s);
                     von[a.datei].push_back(s.tag);
                 }
@@ -236,7 +238,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             for (const Schluessel& s : abgleich.Noch_Hier(alt)) {
                 if (!abgleich.Im_Bereich(s))
                     d.termine.push_back(s);
-                else if (!kommen.count(s) && hier.count(s)) {
+                else if (!kommen.count(s)) {
                     tage[s.tag].weg.push_back(s);
                     von[a.datei].push_back(s.tag);
                 }
@@ -308,11 +310,18 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     }
     // A file's state changes only when all its days were saved; otherwise the next sync
     // finds it as before and tries again.
+    // What such a file put into the other days is its own all the same: never written back as
+    // new here, or the server would have it twice.
+    std::set<Schluessel> hochladbar = hier;
     for (auto& [name, d] : neu) {
         bool ok = true;
         for (const Datum& tag : von[name])
             ok = ok && !misslungen.count(tag);
-        if (!ok) continue;
+        if (!ok) {
+            for (const Schluessel& s : d.termine)
+                hochladbar.erase(s);
+            continue;
+        }
         std::sort(d.termine.begin(), d.termine.end());
         d.termine.erase(std::unique(d.termine.begin(), d.termine.end()), d.termine.end());
         const bool austragen = std::any_of(plan.begin(), plan.end(), [&](const Aktion& a) {
@@ -325,7 +334,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     }
 
     // Appointments new here become files of their own, named by the export's UID.
-    for (const Schluessel& s : abgleich.Neue_Termine(z, hier)) {
+    for (const Schluessel& s : abgleich.Neue_Termine(z, hochladbar)) {
         const auto t = termine.find(s);
         if (t == termine.end()) continue;
         const TerminEintrag e{s.tag, t->second};
@@ -378,7 +387,9 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         it = z.geburtstage.erase(it);
     }
     Ordner_Sichern(vdir);
-    z.zeitraum = bereich;
+    // The range counts as looked at only when every day took its part; otherwise the next
+    // sync reads the series again for the new days, and what is there already stays once.
+    if (misslungen.empty()) z.zeitraum = bereich;
     return b;
 }
 

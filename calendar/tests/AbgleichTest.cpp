@@ -325,3 +325,43 @@ TEST_F(Abgleichordner, OrdnerFehltOderZustandKaputt) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.fehler.find("Ein anderer Abgleich"), std::string::npos) << r.fehler;
 }
+
+TEST_F(Abgleichordner, SerieMitUnlesbaremTagWirdNichtDoppelt) {
+    // A weekly series from the server; one of its days holds a day file that was changed
+    // behind the store's back.
+    std::ofstream(vdir + "/serie.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//DE\r\nBEGIN:VEVENT\r\n"
+                                          "UID:serie@anderer\r\nDTSTAMP:20260101T000000Z\r\n"
+                                          "DTSTART;TZID=Europe/Berlin:20270104T180000\r\n"
+                                          "DTEND;TZID=Europe/Berlin:20270104T190000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"
+                                          "SUMMARY:Chor\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const auto gestoert = MachDatum(2027, 1, 11);
+    Termin(gestoert, 9, "Zahnarzt");
+    testhilfe::DateizeitVerschieben(ordner + "/" + dateistrg::TerminDateiName(gestoert), 100);
+    auto r = Sync();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.aus.find("2 in die Tagesdateien übernommen"), std::string::npos) << r.aus;
+    // The two that came in are the series' own, never written back as new.
+    EXPECT_EQ(Vdir(), (std::set<std::string>{"serie.ics"}));
+
+    // The day readable again (here: gone): the third one comes, and still nothing is doubled.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(gestoert));
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("1 in die Tagesdateien übernommen"), std::string::npos) << r.aus;
+    EXPECT_EQ(Vdir(), (std::set<std::string>{"serie.ics"}));
+    r = Sync();
+    EXPECT_NE(r.aus.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben"),
+              std::string::npos)
+        << r.aus;
+
+    // One of them deleted here: the series stays there, and that is said once.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(MachDatum(2027, 1, 18)));
+    r = Sync();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.aus.find("„Chor“ am 18.01.2027 um 18:00 Uhr: hier gelöscht, gehört aber zu einer Serie"),
+              std::string::npos)
+        << r.aus;
+    EXPECT_EQ(Vdir(), (std::set<std::string>{"serie.ics"}));
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus;
+}

@@ -43,7 +43,11 @@ bool Alles_Schreiben(int fd, std::string_view text) {
 bool Sicher_Schreiben(const std::string& ordner, const std::string& name, std::string_view text, mode_t modus) {
     const std::string ziel = ordner + "/" + name;
     const std::string temp = ordner + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, modus);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(temp.c_str(), flags, modus);
+    // Left by a run of this process's number that was cut off: it is ours to remove, and
+    // never written through.
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, modus);
     if (fd < 0) return false;
     const bool ok = Alles_Schreiben(fd, text) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), ziel.c_str()) != 0) {

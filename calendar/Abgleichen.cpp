@@ -390,7 +390,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         if (d != dateien.end() && d->second == it->second) ++b.geloescht;
         it = z.geburtstage.erase(it);
     }
-    Ordner_Sichern(vdir);
+    if (b.geschrieben + b.geloescht + b.geburtstage > 0) Ordner_Sichern(vdir);
     // The range counts as looked at only when every day took its part; otherwise the next
     // sync reads the series again for the new days, and what is there already stays once.
     if (misslungen.empty()) z.zeitraum = bereich;
@@ -455,6 +455,7 @@ Zustand Zustandsablage::Laden(std::string& hinweis) {
     const auto text = Datei_Lesen(datei_);
     std::optional<Zustand> z;
     if (text) z = Zustand_Lesen(*text);
+    if (z) gelesen_ = text;
     if (!z) {
         hinweis = "Der Stand des letzten Abgleichs („" + datei_ +
                   "“) ist nicht lesbar; dieser Abgleich führt beide Seiten zusammen wie beim ersten Mal und löscht "
@@ -466,7 +467,9 @@ Zustand Zustandsablage::Laden(std::string& hinweis) {
 
 bool Zustandsablage::Sichern(const Zustand& z, std::string& fehler) {
     const fs::path p(datei_);
-    if (!Sicher_Schreiben(p.parent_path().string(), p.filename().string(), Zustand_Text(z), 0600)) {
+    const std::string text = Zustand_Text(z);
+    if (text == gelesen_) return true;
+    if (!Sicher_Schreiben(p.parent_path().string(), p.filename().string(), text, 0600)) {
         fehler = "Der Stand des Abgleichs ließ sich nicht speichern („" + datei_ + "“): " + std::strerror(errno) + ".";
         return false;
     }

@@ -40,11 +40,13 @@ public:
     // The last state; an empty one when there is none, and also (with hinweis) when it
     // cannot be read: then the sync merges as the first one did.
     Zustand Laden(std::string& hinweis);
-    // A temporary file beside it, synced, renamed over it, and the folder synced.
+    // A temporary file beside it, synced, renamed over it, and the folder synced; nothing
+    // when the state is the one that was read.
     bool Sichern(const Zustand& z, std::string& fehler);
 
 private:
     std::string datei_;
+    std::optional<std::string> gelesen_;
     int sperre_ = -1;
 };
 

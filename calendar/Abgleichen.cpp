@@ -64,23 +64,32 @@ void Ordner_Sichern(const std::string& ordner) {
     ::close(fd);
 }
 
-// The vdir's event files: name → checksum, nothing for a file that could not be read.
-// false when the folder itself cannot be listed.
-bool Vdir_Lesen(const std::string& vdir, std::map<std::string, std::optional<std::string>>& dateien,
-                std::map<std::string, std::string>& inhalte) {
+// The vdir's event files: name → checksum, nothing for a file that could not be read. Only the
+// checksums are kept: a sync reads again the few files it has to enter. false when the folder
+// itself cannot be listed.
+bool Vdir_Lesen(const std::string& vdir, std::map<std::string, std::optional<std::string>>& dateien) {
     std::error_code f;
+    std::string puffer;
     for (fs::directory_iterator it(vdir, f), ende; !f && it != ende; it.increment(f)) {
         const std::string name = it->path().filename().string();
         if (name.starts_with('.') || !name.ends_with(".ics")) continue;
         std::error_code g;
         if (!it->is_regular_file(g)) continue;
-        auto text = Datei_Lesen(it->path().string());
-        if (text) {
-            dateien[name] = Pruefsumme_Text(*text);
-            inhalte[name] = std::move(*text);
-        } else {
-            dateien[name] = std::nullopt;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        bool ok = fd >= 0;
+        puffer.clear();
+        while (ok) {
+            char block[16384];
+            const ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            puffer.append(block, static_cast<std::size_t>(n));
         }
+        if (fd >= 0) ::close(fd);
+        dateien[name] = ok ? std::optional<std::string>(Pruefsumme_Text(puffer)) : std::nullopt;
     }
     return !f;
 }
@@ -138,9 +147,8 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     Abgleichbericht b;
     const Gesammelt g = Ordner_Sammeln(o, bereich);
     std::map<std::string, std::optional<std::string>> dateien;
-    std::map<std::string, std::string> inhalte;
     // Half a folder would look like appointments deleted here: then nothing is done at all.
-    if (!g.vollstaendig || !Vdir_Lesen(vdir, dateien, inhalte)) {
+    if (!g.vollstaendig || !Vdir_Lesen(vdir, dateien)) {
         b.fehler = g.fehler;
         if (g.vollstaendig) b.fehler.push_back("Der Kalenderordner „" + vdir + "“ ließ sich nicht lesen.");
         b.abgebrochen = true;
@@ -208,9 +216,15 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         case Schritt::Eintragen:
         case Schritt::Konflikt:
         case Schritt::Nachsehen: {
-            const std::string& text = inhalte.at(a.datei);
+            // Read once more; what it holds now is what the state will say it held.
+            const auto gelesenerText = Datei_Lesen(vdir + "/" + a.datei);
+            if (!gelesenerText) {
+                b.fehler.push_back("„" + a.datei + "“ im Kalenderordner ist nicht lesbar und bleibt unberührt.");
+                break;
+            }
+            const std::string& text = *gelesenerText;
             Dateistand d = alt;
-            d.pruefsumme = *dateien.at(a.datei);
+            d.pruefsumme = Pruefsumme_Text(text);
             if (a.schritt == Schritt::Nachsehen) {
                 for (const Zeitraum& teil : Neue_Teile(bereich, z.zeitraum)) {
                     const Gelesen gelesen = Kalender_Lesen(text, teil);

@@ -1,6 +1,8 @@
 // wochora-kalender on a year of full days (365 days of 20 appointments each, in both
 // daylight-saving seasons): the export of the folder and the import of that file into an
-// empty folder, then once more into the filled one (nothing to write), on the real file system.
+// empty folder, then once more into the filled one (nothing to write), on the real file system;
+// and the sync of that year with a vdir of its 7300 events when nothing changed on either side.
+#include "Aufruf.h"
 #include "Ordner.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -97,9 +100,40 @@ void Import_Jahr_Schon_Vorhanden(benchmark::State& state) {
     }
 }
 
+// What a timer's run costs when nothing happened since the last one: every day file of the
+// range read, every file of the vdir read and its checksum compared, the state written.
+void Abgleich_Ohne_Aenderung(benchmark::State& state) {
+    Jahr j;
+    const fs::path vdir = j.wurzel / "vdir";
+    fs::create_directories(vdir);
+    setenv("XDG_STATE_HOME", (j.wurzel / "state").c_str(), 1);
+    const std::vector<std::string> aufruf = {"sync",       "--ordner", j.voll.string(), "--von",
+                                             "01.01.2026", "--bis",    "31.12.2026",    vdir.string()};
+    auto sync = [&] {
+        std::istringstream ein;
+        std::ostringstream aus, fehler;
+        Konsole k{ein, aus, fehler};
+        const int code = Befehl_Ausfuehren(aufruf, k, j.u.dateien, j.u.uhr);
+        return std::pair(code, aus.str() + fehler.str());
+    };
+    const auto erster = sync();
+    if (erster.first != 0 || std::distance(fs::directory_iterator(vdir), fs::directory_iterator()) != 365 * 20) {
+        state.SkipWithError(("erster Abgleich: " + erster.second).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const auto r = sync();
+        if (r.first != 0 || r.second.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den "
+                                          "Kalenderordner geschrieben, 0 dort gelöscht") == std::string::npos)
+            state.SkipWithError(("Abgleich ohne Änderung: " + r.second).c_str());
+    }
+    unsetenv("XDG_STATE_HOME");
+}
+
 } // namespace
 
 BENCHMARK(Export_Jahr)->Unit(benchmark::kMillisecond);
 BENCHMARK(Import_Jahr)->Unit(benchmark::kMillisecond);
 BENCHMARK(Import_Jahr_Schon_Vorhanden)->Unit(benchmark::kMillisecond);
+BENCHMARK(Abgleich_Ohne_Aenderung)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

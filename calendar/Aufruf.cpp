@@ -1,4 +1,6 @@
 #include "Aufruf.h"
+#include "Abgleichen.h"
+#include "Arbeitsordner.h"
 #include "Ordner.h"
 
 #include <cstdio>
@@ -8,12 +10,15 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace kalender {
 namespace {
 
 constexpr const char* Hilfe =
     R"(Aufruf: wochora-kalender export [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [DATEI|-]
         wochora-kalender import [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] DATEI|-
+        wochora-kalender sync [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] KALENDERORDNER
 
 Tauscht die Termine und Geburtstage der Tagesdateien mit jedem anderen Kalender
 im iCalendar-Format (.ics) aus.
@@ -26,12 +31,23 @@ im iCalendar-Format (.ics) aus.
            Tagesdateien ein. Zeiten werden in die Ortszeit umgerechnet,
            Wiederholungen im Zeitraum ausgeschrieben. Ein Termin, der schon
            eingetragen ist, wird nicht noch einmal eingetragen.
+  sync     gleicht die Tagesdateien in beide Richtungen mit KALENDERORDNER ab,
+           einem Ordner mit einer .ics-Datei je Termin, wie ihn vdirsyncer mit
+           einem Kalenderserver (CalDAV) abgleicht: was seit dem letzten Abgleich
+           auf einer Seite neu, geändert oder gelöscht wurde, geschieht auch auf
+           der anderen. Geburtstage gehen nur in den Kalenderordner. Wurde ein
+           Termin auf beiden Seiten geändert, bleiben beide Fassungen erhalten.
+           Der Stand des letzten Abgleichs liegt in
+           ${XDG_STATE_HOME:-~/.local/state}/wochora; fehlt er, führt der
+           nächste Abgleich beide Seiten zusammen und löscht nichts.
 
 Optionen:
   --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
+                   sonst die erste Zeile von ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner,
                    sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora
   --von, --bis     der Zeitraum; beim Export sonst das laufende Jahrhundert,
-                   beim Import sonst heute bis in einem Jahr. Er umfasst weniger
+                   beim Import sonst heute bis in einem Jahr, beim Abgleich
+                   sonst vor 30 Tagen bis in einem Jahr. Er umfasst weniger
                    als 100 Jahre, denn der Name einer Tagesdatei kehrt in jedem
                    Jahrhundert wieder.
   --help           zeigt diese Hilfe
@@ -43,8 +59,10 @@ reichende und abgesagte Termine werden übersprungen; jeder übersprungene
 Termin wird mit seinem Grund genannt.
 
 Rückgabewert: 0 alles eingetragen (beim Export: alles geschrieben),
-1 einiges übersprungen (beim Export: eine Tagesdatei nicht lesbar),
-2 Aufruf falsch, Datei nicht lesbar oder kein iCalendar (dann wird nichts geschrieben).
+1 einiges übersprungen (beim Export: eine Tagesdatei nicht lesbar; beim Abgleich
+auch ein Konflikt oder ein Schritt, der beim nächsten Mal wiederholt wird),
+2 Aufruf falsch, Datei nicht lesbar oder kein iCalendar (dann wird nichts geschrieben;
+beim Abgleich: ein Ordner nicht lesbar, dann wird nichts abgeglichen).
 )";
 
 // The store's messages go where a user of the command reads them.
@@ -73,18 +91,23 @@ struct Aufruf {
     std::optional<std::string> ordner, von, bis, datei;
 };
 
-// The working folder as the launchers find it.
-std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
-    if (a.ordner) {
-        if (a.ordner->empty()) fehler = "--ordner braucht einen Ordner.";
-        return a.ordner->empty() ? std::nullopt : a.ordner;
+// The working folder as the launchers find it, the setting file included, so that the sync
+// from a timer works in the folder that the programs use.
+std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler, bool& eigener) {
+    if (a.ordner && a.ordner->empty()) {
+        fehler = "--ordner braucht einen Ordner.";
+        return std::nullopt;
     }
-    if (const char* o = std::getenv("WOCHORA_ORDNER"); o && *o) return std::string(o);
-    // A relative XDG_DATA_HOME is to be ignored.
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/Wochora";
-    if (const char* h = std::getenv("HOME"); h && *h == '/') return std::string(h) + "/.local/share/Wochora";
-    fehler = "Der Arbeitsordner ist unbekannt: HOME ist nicht gesetzt. Bitte --ordner angeben.";
-    return std::nullopt;
+    plattform::Aufruf aufruf;
+    aufruf.benutzerordner = true;
+    aufruf.ordner = a.ordner;
+    const plattform::Ordnerwahl wahl = plattform::Arbeitsordner_Waehlen(aufruf, plattform::systemUmgebung());
+    if (!wahl.fehler.empty()) {
+        fehler = wahl.fehler + " Bitte --ordner angeben.";
+        return std::nullopt;
+    }
+    eigener = wahl.eigener;
+    return wahl.ordner;
 }
 
 int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
@@ -154,6 +177,62 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     return uebersprungen == 0 ? 0 : 1;
 }
 
+int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, bool eigener, const Zeitraum& bereich) {
+    if (!a.datei || *a.datei == "-") return l.Aufruffehler("sync braucht einen Kalenderordner.");
+    const std::string vdir = *a.datei;
+    std::error_code f;
+    if (!std::filesystem::is_directory(vdir, f))
+        return l.Aufruffehler("Den Kalenderordner „" + vdir + "“ gibt es nicht; nichts abgeglichen.");
+    // A missing working folder may be a network drive that is not mounted; an empty one in
+    // its place would look as if every appointment had been deleted here. Only the user's
+    // own default folder is made.
+    if (!std::filesystem::is_directory(ordner, f)) {
+        if (!eigener) return l.Aufruffehler("Den Arbeitsordner „" + ordner + "“ gibt es nicht; nichts abgeglichen.");
+        const mode_t alt = ::umask(077);
+        std::filesystem::create_directories(ordner, f);
+        ::umask(alt);
+        if (!std::filesystem::is_directory(ordner, f))
+            return l.Aufruffehler("Der Arbeitsordner „" + ordner + "“ ließ sich nicht anlegen.");
+    }
+    std::string fehler;
+    const std::string datei = Zustandsdatei(ordner, vdir, fehler);
+    if (datei.empty()) return l.Aufruffehler(fehler);
+    Zustandsablage ablage(datei);
+    if (!ablage.Nehmen(fehler)) {
+        l.k.fehler << "wochora-kalender: " << fehler << '\n';
+        return 2;
+    }
+    std::string hinweis;
+    Zustand z = ablage.Laden(hinweis);
+    if (!hinweis.empty()) l.k.fehler << "wochora-kalender: " << hinweis << '\n';
+
+    KonsolenMelder melder(l.k.fehler);
+    dateistrg::Umgebung u{l.dateien, l.uhr, melder};
+    dateistrg::TerminSpeicher termine(u);
+    dateistrg::GeburtstagSpeicher geburtstage(u);
+    Ordner o{termine, geburtstage, ordner};
+    const Abgleichbericht b = Ordner_Abgleichen(o, vdir, z, bereich, u.uhr.jetzt(), Lokale_Zone());
+    for (const auto& z : b.fehler)
+        l.k.fehler << "wochora-kalender: " << z << '\n';
+    if (b.abgebrochen) {
+        l.k.fehler << "wochora-kalender: nichts abgeglichen.\n";
+        return 2;
+    }
+    // The state goes last: a sync cut off before it is repeated, and entering what is already
+    // there, or writing what the vdir already holds, changes nothing.
+    if (!ablage.Sichern(z, fehler)) {
+        l.k.fehler << "wochora-kalender: " << fehler << '\n';
+        return 2;
+    }
+    for (const auto& m : b.meldungen)
+        l.k.aus << m << '\n';
+    l.k.aus << "Abgleich " << Datum_Text(bereich.von) << " bis " << Datum_Text(bereich.bis) << ": " << b.uebernommen
+            << " in die Tagesdateien übernommen, " << b.entfernt << " dort entfernt; " << b.geschrieben
+            << " in den Kalenderordner geschrieben, " << b.geloescht << " dort gelöscht; " << b.geburtstage
+            << (b.geburtstage == 1 ? " Geburtstag" : " Geburtstage") << " geschrieben.\n";
+    return b.meldungen.empty() && b.fehler.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, plattform::Dateisystem& dateien,
@@ -181,7 +260,7 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
             a.von = arg.substr(6);
         } else if (arg.starts_with("--bis=")) {
             a.bis = arg.substr(6);
-        } else if (a.befehl.empty() && (arg == "export" || arg == "import")) {
+        } else if (a.befehl.empty() && (arg == "export" || arg == "import" || arg == "sync")) {
             a.befehl = arg;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             return l.Aufruffehler("Unbekannte Option „" + arg + "“.");
@@ -191,10 +270,11 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
             return l.Aufruffehler("Zu viele oder unbekannte Angaben: „" + arg + "“.");
         }
     }
-    if (a.befehl.empty()) return l.Aufruffehler("Bitte export oder import angeben.");
+    if (a.befehl.empty()) return l.Aufruffehler("Bitte export, import oder sync angeben.");
 
     std::string fehler;
-    const auto ordner = Arbeitsordner(a, fehler);
+    bool eigener = false;
+    const auto ordner = Arbeitsordner(a, fehler, eigener);
     if (!ordner) return l.Aufruffehler(fehler);
 
     // The defaults: for export the century the clock stands in, as the go-to dialog reads
@@ -206,7 +286,8 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
         bereich = {dateistrg::MachDatum(jahrhundert, 1, 1), dateistrg::MachDatum(jahrhundert + 99, 12, 31)};
     } else {
         const Datum inEinemJahr = heute + std::chrono::years{1};
-        bereich = {heute, inEinemJahr.ok() ? inEinemJahr : Datum{inEinemJahr.year() / 2 / 28}};
+        bereich = {a.befehl == "sync" ? dateistrg::PlusTage(heute, -30) : heute,
+                   inEinemJahr.ok() ? inEinemJahr : Datum{inEinemJahr.year() / 2 / 28}};
     }
     for (auto [text, ziel] : {std::pair{&a.von, &bereich.von}, std::pair{&a.bis, &bereich.bis}}) {
         if (!*text) continue;
@@ -225,6 +306,7 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
     if (!Zeitraum_Gueltig(bereich))
         return l.Aufruffehler("Der Zeitraum muss kürzer als 100 Jahre sein: der Name einer Tagesdatei kehrt in "
                               "jedem Jahrhundert wieder.");
+    if (a.befehl == "sync") return Abgleichen(l, a, *ordner, eigener, bereich);
     return a.befehl == "export" ? Export(l, a, *ordner, bereich) : Import(l, a, *ordner, bereich);
 }
 

@@ -23,15 +23,11 @@ namespace kalender {
 using namespace dateistrg;
 using namespace std::chrono;
 
-namespace {
-// libical drops the blanks around a value, so an appointment's text is compared, and taken,
-// without them.
 std::string Ohne_Raender(const std::string& text) {
     const auto anfang = text.find_first_not_of(' ');
     if (anfang == std::string::npos) return {};
     return text.substr(anfang, text.find_last_not_of(' ') - anfang + 1);
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Dates and ranges
@@ -280,6 +276,24 @@ bool Termin_Ausgebbar(const TTermin& t) {
            Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute) > Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
 }
 
+std::string Termin_Uid(const TerminEintrag& e) {
+    const TTermin& t = e.termin;
+    char schluessel[96];
+    std::snprintf(schluessel, sizeof schluessel, "termin-%04d%02u%02u-%02u%02u-%02u%02u-%016llx",
+                  static_cast<int>(e.tag.year()), static_cast<unsigned>(e.tag.month()),
+                  static_cast<unsigned>(e.tag.day()), t.Anfang_Stunde, t.Anfang_Minute, t.Ende_Stunde, t.Ende_Minute,
+                  static_cast<unsigned long long>(Pruefsumme(t.Beschreibung.Text())));
+    return schluessel;
+}
+
+std::string Geburtstag_Uid(const GeburtstagEintrag& e) {
+    const TGeburtstag& g = e.geburtstag;
+    char schluessel[96];
+    std::snprintf(schluessel, sizeof schluessel, "geburtstag-%02d%02d-%d-%016llx", e.monat, e.tag,
+                  static_cast<int>(g.Jahr), static_cast<unsigned long long>(Pruefsumme(g.Name.Text())));
+    return schluessel;
+}
+
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt) {
@@ -304,13 +318,8 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
         const TTermin& t = e.termin;
         if (!Termin_Ausgebbar(t)) continue;
         const std::string text = t.Beschreibung.Text();
-        char schluessel[96];
-        std::snprintf(schluessel, sizeof schluessel, "termin-%04d%02u%02u-%02u%02u-%02u%02u-%016llx",
-                      static_cast<int>(e.tag.year()), static_cast<unsigned>(e.tag.month()),
-                      static_cast<unsigned>(e.tag.day()), t.Anfang_Stunde, t.Anfang_Minute, t.Ende_Stunde,
-                      t.Ende_Minute, static_cast<unsigned long long>(Pruefsumme(text)));
         icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, schluessel).c_str()));
+        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, Termin_Uid(e)).c_str()));
         icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
         icalcomponent_add_property(ev,
                                    Zeitfeld(icalproperty_new_dtstart, e.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
@@ -328,11 +337,8 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
         Datum beginn = MachDatum(jahrBekannt ? g.Jahr : 2000, e.monat, e.tag);
         if (!beginn.ok()) beginn = MachDatum(2000, e.monat, e.tag);
         if (!beginn.ok()) continue;
-        char schluessel[96];
-        std::snprintf(schluessel, sizeof schluessel, "geburtstag-%02d%02d-%d-%016llx", e.monat, e.tag,
-                      static_cast<int>(g.Jahr), static_cast<unsigned long long>(Pruefsumme(g.Name.Text())));
         icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, schluessel).c_str()));
+        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, Geburtstag_Uid(e)).c_str()));
         icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
         icalcomponent_add_property(ev, icalproperty_new_dtstart(Tag(beginn)));
         icalcomponent_add_property(ev, icalproperty_new_dtend(Tag(PlusTage(beginn, 1))));
@@ -681,7 +687,7 @@ void Importleser::Lesen(const Ereignis& e) {
     }
     if (!imZeitraum)
         Ueberspringen(beschreibung, Lokal_Von(s0) ? std::optional<Datum>(Lokal_Von(s0)->tag) : starttag,
-                      "außerhalb des Zeitraums " + Datum_Text(bereich_.von) + " bis " + Datum_Text(bereich_.bis));
+                      std::string(Grund_Ausserhalb) + Datum_Text(bereich_.von) + " bis " + Datum_Text(bereich_.bis));
 }
 
 } // namespace
@@ -708,6 +714,10 @@ Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
         for (icalcomponent* ev = icalcomponent_get_first_component(k, ICAL_VEVENT_COMPONENT); ev;
              ev = icalcomponent_get_next_component(k, ICAL_VEVENT_COMPONENT))
             ereignisse.push_back({ev, k});
+    aus.wiederholt = ereignisse.size() > 1;
+    for (const auto& e : ereignisse)
+        for (auto art : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
+            aus.wiederholt = aus.wiederholt || icalcomponent_get_first_property(e.ev, art) != nullptr;
     Importleser leser(bereich, aus);
     for (const auto& e : ereignisse)
         leser.Verschobene_Merken(e);

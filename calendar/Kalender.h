@@ -49,6 +49,15 @@ std::string Lokale_Zone();
 // Times of a day and an end after the start: only such an appointment can become an event.
 bool Termin_Ausgebbar(const dateistrg::TTermin& t);
 
+// The UIDs that the export gives an appointment and a birthday (without the "-2" that a
+// second equal one of a file gets); the same for the same content, export after export.
+std::string Termin_Uid(const TerminEintrag& e);
+std::string Geburtstag_Uid(const GeburtstagEintrag& e);
+
+// libical drops the blanks around a value, so an appointment's text is compared, and taken,
+// without them.
+std::string Ohne_Raender(const std::string& text);
+
 // One iCalendar file: a VEVENT per appointment in the zone given (its VTIMEZONE included),
 // a yearly all-day VEVENT per birthday. jetzt, local time, becomes every DTSTAMP. Appointments
 // that Termin_Ausgebbar refuses are left out.
@@ -68,7 +77,12 @@ struct Gelesen {
     bool ok = false;                        // false: not iCalendar at all
     std::vector<Vorhaben> termine;          // in the order of the file
     std::vector<std::string> uebersprungen; // one German line per event that no day file can hold
+    bool wiederholt = false;                // a repetition, a moved instance or more than one event
 };
+
+// The reason of a skipped event that has nothing within the range; the lines of Gelesen end
+// with it and the range.
+inline constexpr std::string_view Grund_Ausserhalb = "außerhalb des Zeitraums ";
 
 // Reads every VEVENT of the text (several VCALENDARs one after the other too) and expands
 // its repetitions within the range; times end up in the process's local time.

@@ -28,6 +28,7 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
     for (std::filesystem::directory_iterator it(o.pfad.empty() ? "." : o.pfad, f), ende; !f && it != ende;
          it.increment(f))
         namen.push_back(it->path().filename().string());
+    g.vollstaendig = !f;
     if (f) g.fehler.push_back("Der Ordner „" + o.pfad + "“ ließ sich nicht ganz lesen: " + f.message() + ".");
     std::sort(namen.begin(), namen.end());
 
@@ -41,6 +42,7 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
             o.termine.TerminTag_Lesen(tag, o.Datei(n));
             if (o.termine.DateiFehler() != 0) {
                 g.fehler.push_back("„" + n + "“ wurde nicht ausgegeben.");
+                g.nichtLesbar.push_back(*d);
                 continue;
             }
             for (int k = 0; k < TerminTag_Anzahl(tag); ++k) {

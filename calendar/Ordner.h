@@ -23,6 +23,8 @@ struct Gesammelt {
     std::vector<TerminEintrag> termine;         // by date and start
     std::vector<GeburtstagEintrag> geburtstage; // by month and day
     std::vector<std::string> fehler;            // days that could not be read
+    std::vector<Datum> nichtLesbar;             // those of them within the range
+    bool vollstaendig = true;                   // false: the folder could not be listed whole
 };
 // Every appointment of the range and every birthday of the folder.
 Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich);

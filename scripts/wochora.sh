@@ -28,7 +28,8 @@ pruef_pakete=(clang libclang-rt-14-dev)
 fuse_pakete=(fuse3 libfuse2 libglib2.0-0 dosfstools ntfs-3g samba samba-common-bin smbnetfs sshfs openssh-server
              openssh-client)
 case "$auftrag" in
-  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-icalendar) ;;
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-icalendar
+              radicale vdirsyncer) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
   pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-icalendar) ;;
@@ -229,7 +230,8 @@ paket_pruefen() {
            ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/{wochora,festora,lunox,rozova}.png \
            ./usr/share/man/man1/{wochora,festora,lunox,rozova,wochora-kalender}.1.gz \
            ./usr/share/metainfo/de.wochora.{wochora,festora,lunox,rozova}.metainfo.xml \
-           ./usr/share/doc/wochora/{copyright,changelog.Debian.gz}; do
+           ./usr/share/doc/wochora/{copyright,changelog.Debian.gz} ./usr/share/doc/wochora/examples/vdirsyncer-config \
+           ./usr/lib/systemd/user/wochora-kalender-sync.{service,timer}; do
     grep -qxF "$f" <<<"$inhalt" || { echo "fehlt im Paket: $f" >&2; fehlt=1; }
   done
   [ "$fehlt" -eq 0 ]

@@ -435,11 +435,15 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
 
     struct Falsch {
         std::vector<std::string> argumente;
-        const char* meldung;
+        std::string meldung;
     };
     const std::string o = temp.pfad();
     const Falsch falsch[] = {
-        {{}, "Bitte export oder import angeben."},
+        {{}, "Bitte export, import oder sync angeben."},
+        {{"sync", "--ordner", o}, "sync braucht einen Kalenderordner."},
+        {{"sync", "--ordner", o, o + "/fehlt"},
+         "Den Kalenderordner „" + o + "/fehlt“ gibt es nicht; nichts abgeglichen."},
+        {{"sync", "--ordner", o + "/fehlt/auch", o}, "Den Arbeitsordner „" + o + "/fehlt/auch“ gibt es nicht"},
         {{"import", "--ordner", o}, "import braucht eine Datei"},
         {{"export", "--ordner", o, "--von", "31.02.2026"}, "„31.02.2026“ ist kein gültiges Datum (TT.MM.JJJJ)."},
         {{"export", "--ordner", o, "--von", "01.01.2000", "--bis", "01.01.2100"}, "kürzer als 100 Jahre"},

@@ -1,0 +1,227 @@
+#include "Abgleich.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace kalender {
+using namespace dateistrg;
+
+Schluessel Schluessel_Von(const TerminEintrag& e) {
+    const TTermin& t = e.termin;
+    return {e.tag, t.Anfang_Stunde, t.Anfang_Minute, t.Ende_Stunde, t.Ende_Minute, Ohne_Raender(t.Beschreibung.Text())};
+}
+
+Schluessel Schluessel_Von(const Vorhaben& v) {
+    return {v.tag, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute, Ohne_Raender(v.Beschreibung)};
+}
+
+std::string Pruefsumme_Text(std::string_view inhalt) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : inhalt)
+        h = (h ^ c) * 1099511628211ULL;
+    char s[48];
+    std::snprintf(s, sizeof s, "%016llx-%zx", static_cast<unsigned long long>(h), inhalt.size());
+    return s;
+}
+
+bool Ist_Geburtstagsdatei(const std::string& name) {
+    return name.starts_with("geburtstag-") && name.ends_with("@wochora.ics");
+}
+
+// ---------------------------------------------------------------------------------------
+// The state as text: one line per item, names and descriptions in hex, so that no byte of
+// theirs can break a line. The last line says the text is whole.
+
+namespace {
+
+constexpr std::string_view Kopf = "wochora-abgleich 1";
+constexpr std::string_view Schluss = "ende";
+
+std::string Hex(std::string_view s) {
+    static const char ziffern[] = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : s) {
+        h += ziffern[c >> 4];
+        h += ziffern[c & 15];
+    }
+    return h.empty() ? "-" : h;
+}
+
+std::optional<std::string> Von_Hex(std::string_view h) {
+    if (h == "-") return std::string();
+    if (h.size() % 2) return std::nullopt;
+    auto wert = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string s;
+    for (std::size_t i = 0; i < h.size(); i += 2) {
+        const int a = wert(h[i]), b = wert(h[i + 1]);
+        if (a < 0 || b < 0) return std::nullopt;
+        s += static_cast<char>(a * 16 + b);
+    }
+    return s;
+}
+
+std::string Tag_Zahl(Datum d) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%04d%02u%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                  static_cast<unsigned>(d.day()));
+    return s;
+}
+
+std::optional<Datum> Tag_Lesen(const std::string& s) {
+    if (s.size() != 8 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const Datum d = MachDatum(std::stoi(s.substr(0, 4)), std::stoi(s.substr(4, 2)), std::stoi(s.substr(6, 2)));
+    return d.ok() ? std::optional<Datum>(d) : std::nullopt;
+}
+
+} // namespace
+
+std::string Zustand_Text(const Zustand& z) {
+    std::ostringstream aus;
+    aus << Kopf << '\n';
+    if (z.zeitraum) aus << "zeitraum " << Tag_Zahl(z.zeitraum->von) << ' ' << Tag_Zahl(z.zeitraum->bis) << '\n';
+    for (const auto& [name, d] : z.dateien) {
+        aus << "datei " << Hex(name) << ' ' << d.pruefsumme << ' ' << (d.einzeln ? 'e' : '-')
+            << (d.nachsehen ? 'n' : '-') << '\n';
+        for (const Schluessel& s : d.termine) {
+            char zeiten[16];
+            std::snprintf(zeiten, sizeof zeiten, "%02u%02u %02u%02u", s.Anfang_Stunde, s.Anfang_Minute, s.Ende_Stunde,
+                          s.Ende_Minute);
+            aus << "termin " << Tag_Zahl(s.tag) << ' ' << zeiten << ' ' << Hex(s.Beschreibung) << '\n';
+        }
+    }
+    for (const auto& [name, summe] : z.geburtstage)
+        aus << "geburtstag " << Hex(name) << ' ' << summe << '\n';
+    aus << Schluss << '\n';
+    return aus.str();
+}
+
+std::optional<Zustand> Zustand_Lesen(std::string_view text) {
+    std::istringstream ein{std::string(text)};
+    std::string zeile;
+    if (!std::getline(ein, zeile) || zeile != Kopf) return std::nullopt;
+    Zustand z;
+    Dateistand* letzte = nullptr;
+    auto zeit = [](const std::string& s, std::uint8_t& h, std::uint8_t& m) {
+        if (s.size() != 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        h = static_cast<std::uint8_t>(std::stoi(s.substr(0, 2)));
+        m = static_cast<std::uint8_t>(std::stoi(s.substr(2, 2)));
+        return h <= 23 && m <= 59;
+    };
+    while (std::getline(ein, zeile)) {
+        std::istringstream teile(zeile);
+        std::string art, a, b, c, d;
+        teile >> art >> a >> b >> c >> d;
+        if (art == Schluss) return z;
+        if (art == "zeitraum") {
+            const auto von = Tag_Lesen(a), bis = Tag_Lesen(b);
+            if (!von || !bis) return std::nullopt;
+            z.zeitraum = Zeitraum{*von, *bis};
+        } else if (art == "datei") {
+            const auto name = Von_Hex(a);
+            if (!name || name->empty() || b.empty() || c.size() != 2) return std::nullopt;
+            letzte = &z.dateien[*name];
+            letzte->pruefsumme = b;
+            letzte->einzeln = c[0] == 'e';
+            letzte->nachsehen = c[1] == 'n';
+        } else if (art == "termin") {
+            Schluessel s;
+            const auto tag = Tag_Lesen(a);
+            const auto beschreibung = Von_Hex(d);
+            if (!letzte || !tag || !beschreibung || !zeit(b, s.Anfang_Stunde, s.Anfang_Minute) ||
+                !zeit(c, s.Ende_Stunde, s.Ende_Minute))
+                return std::nullopt;
+            s.tag = *tag;
+            s.Beschreibung = *beschreibung;
+            letzte->termine.push_back(std::move(s));
+        } else if (art == "geburtstag") {
+            const auto name = Von_Hex(a);
+            if (!name || name->empty() || b.empty()) return std::nullopt;
+            z.geburtstage[*name] = b;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // Without its last line the text was cut off.
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// Deciding
+
+Schritt Entscheiden(Hier hier, Server server, bool einzeln) {
+    switch (server) {
+    case Server::Unlesbar:
+        return Schritt::Nichts;
+    case Server::Unveraendert:
+        if (hier == Hier::Unveraendert) return Schritt::Nichts;
+        // A series lives on beyond the range and in the repetition rule: one day's
+        // appointment deleted here cannot delete it there.
+        return einzeln ? Schritt::Loeschen : Schritt::Serie_Melden;
+    case Server::Geaendert:
+        return hier == Hier::Unveraendert ? Schritt::Eintragen : Schritt::Konflikt;
+    case Server::Geloescht:
+        return hier == Hier::Geloescht ? Schritt::Vergessen : Schritt::Austragen;
+    }
+    return Schritt::Nichts;
+}
+
+Abgleich::Abgleich(const Zustand& zustand, const Zeitraum& bereich, std::set<Schluessel> hier,
+                   std::set<Datum> unbekannt)
+    : zustand_(zustand), bereich_(bereich), hier_(std::move(hier)), unbekannt_(std::move(unbekannt)) {}
+
+bool Abgleich::Im_Bereich(const Schluessel& s) const { return bereich_.von <= s.tag && s.tag <= bereich_.bis; }
+
+std::vector<Schluessel> Abgleich::Noch_Hier(const Dateistand& d) const {
+    std::vector<Schluessel> da;
+    for (const Schluessel& s : d.termine)
+        if (!Im_Bereich(s) || unbekannt_.count(s.tag) || hier_.count(s)) da.push_back(s);
+    return da;
+}
+
+Hier Abgleich::Hier_Von(const Dateistand& d) const {
+    // Outside the range, and on a day that could not be read, nothing is known to be gone.
+    const std::size_t da = Noch_Hier(d).size();
+    if (da == d.termine.size()) return Hier::Unveraendert;
+    std::size_t imBereich = 0;
+    for (const Schluessel& s : d.termine)
+        if (Im_Bereich(s) && !unbekannt_.count(s.tag)) ++imBereich;
+    return da + imBereich == d.termine.size() ? Hier::Geloescht : Hier::Teilweise;
+}
+
+std::vector<Aktion> Abgleich::Planen(const std::map<std::string, std::optional<std::string>>& vdir) const {
+    std::vector<Aktion> plan;
+    const bool bereichNeu =
+        !zustand_.zeitraum || zustand_.zeitraum->von != bereich_.von || zustand_.zeitraum->bis != bereich_.bis;
+    for (const auto& [name, d] : zustand_.dateien) {
+        const auto datei = vdir.find(name);
+        const Server server = datei == vdir.end()              ? Server::Geloescht
+                              : !datei->second                 ? Server::Unlesbar
+                              : *datei->second != d.pruefsumme ? Server::Geaendert
+                                                               : Server::Unveraendert;
+        Schritt s = Entscheiden(Hier_Von(d), server, d.einzeln);
+        if (s == Schritt::Nichts && server == Server::Unveraendert && d.nachsehen && bereichNeu) s = Schritt::Nachsehen;
+        if (s != Schritt::Nichts) plan.push_back({s, name});
+    }
+    // A file that the state does not know is entered; the day files keep what they have, so
+    // after a lost state this adds nothing twice.
+    for (const auto& [name, summe] : vdir)
+        if (summe && !zustand_.dateien.count(name) && !Ist_Geburtstagsdatei(name))
+            plan.push_back({Schritt::Eintragen, name});
+    return plan;
+}
+
+std::vector<Schluessel> Abgleich::Neue_Termine(const Zustand& z, const std::set<Schluessel>& hier) const {
+    std::set<Schluessel> vertreten;
+    for (const auto& [name, d] : z.dateien)
+        vertreten.insert(d.termine.begin(), d.termine.end());
+    std::vector<Schluessel> neu;
+    for (const Schluessel& s : hier)
+        if (Im_Bereich(s) && !vertreten.count(s)) neu.push_back(s);
+    return neu;
+}
+
+} // namespace kalender

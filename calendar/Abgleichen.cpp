@@ -1,0 +1,494 @@
+#include "Abgleichen.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kalender {
+using namespace dateistrg;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> Datei_Lesen(const std::string& pfad) {
+    std::ifstream ein(pfad, std::ios::binary);
+    if (!ein) return std::nullopt;
+    std::ostringstream puffer;
+    puffer << ein.rdbuf();
+    if (ein.bad()) return std::nullopt;
+    return puffer.str();
+}
+
+bool Alles_Schreiben(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A file replaced whole or not at all: a hidden temporary file of this process beside it,
+// synced, then renamed over it. vdirsyncer and readers of the vdir take only *.ics files.
+bool Sicher_Schreiben(const std::string& ordner, const std::string& name, std::string_view text, mode_t modus) {
+    const std::string ziel = ordner + "/" + name;
+    const std::string temp = ordner + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(temp.c_str(), flags, modus);
+    // Left by a run of this process's number that was cut off: it is ours to remove, and
+    // never written through.
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, modus);
+    if (fd < 0) return false;
+    const bool ok = Alles_Schreiben(fd, text) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), ziel.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Ordner_Sichern(const std::string& ordner) {
+    const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The vdir's event files: name → checksum, nothing for a file that could not be read. Only the
+// checksums are kept: a sync reads again the few files it has to enter. false when the folder
+// itself cannot be listed.
+bool Vdir_Lesen(const std::string& vdir, std::map<std::string, std::optional<std::string>>& dateien) {
+    std::error_code f;
+    std::string puffer;
+    for (fs::directory_iterator it(vdir, f), ende; !f && it != ende; it.increment(f)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.') || !name.ends_with(".ics")) continue;
+        std::error_code g;
+        if (!it->is_regular_file(g)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        bool ok = fd >= 0;
+        puffer.clear();
+        while (ok) {
+            char block[16384];
+            const ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            puffer.append(block, static_cast<std::size_t>(n));
+        }
+        if (fd >= 0) ::close(fd);
+        dateien[name] = ok ? std::optional<std::string>(Pruefsumme_Text(puffer)) : std::nullopt;
+    }
+    return !f;
+}
+
+std::string Termin_Text(const Schluessel& s) {
+    Vorhaben v;
+    v.tag = s.tag;
+    v.Anfang_Stunde = s.Anfang_Stunde;
+    v.Anfang_Minute = s.Anfang_Minute;
+    v.Beschreibung = s.Beschreibung;
+    return Zeile(v, "").substr(0, Zeile(v, "").size() - 2);
+}
+
+bool Slot_Passt(const TTermin& t, const Schluessel& s) {
+    return t.Anfang_Stunde == s.Anfang_Stunde && t.Anfang_Minute == s.Anfang_Minute && t.Ende_Stunde == s.Ende_Stunde &&
+           t.Ende_Minute == s.Ende_Minute && Ohne_Raender(t.Beschreibung.Text()) == s.Beschreibung;
+}
+
+// Takes the appointment out of the day; the others move up and keep their order.
+bool Termin_Entfernen(TTerminTag& tag, const Schluessel& s) {
+    const int n = TerminTag_Anzahl(tag);
+    for (int k = 0; k < n; ++k) {
+        if (!Slot_Passt(tag.Termine[k], s)) continue;
+        for (int j = k; j + 1 < n; ++j)
+            tag.Termine[j] = tag.Termine[j + 1];
+        TerminSlot_Leeren(tag.Termine[n - 1]);
+        return true;
+    }
+    return false;
+}
+
+// What a file's events do to one day.
+struct Tagesarbeit {
+    std::vector<Schluessel> weg;
+    std::vector<std::pair<Vorhaben, std::string>> dazu; // with the file it comes from
+};
+
+// The parts of bereich that alt does not cover.
+std::vector<Zeitraum> Neue_Teile(const Zeitraum& bereich, const std::optional<Zeitraum>& alt) {
+    if (!alt) return {bereich};
+    std::vector<Zeitraum> teile;
+    if (bereich.von < alt->von) teile.push_back({bereich.von, std::min(bereich.bis, PlusTage(alt->von, -1))});
+    if (alt->bis < bereich.bis) teile.push_back({std::max(bereich.von, PlusTage(alt->bis, 1)), bereich.bis});
+    return teile;
+}
+
+bool Ausserhalb(const std::string& zeile) {
+    return zeile.find(": " + std::string(Grund_Ausserhalb)) != std::string::npos;
+}
+
+} // namespace
+
+Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z, const Zeitraum& bereich,
+                                  Zeitpunkt jetzt, const std::string& zone) {
+    Abgleichbericht b;
+    const Gesammelt g = Ordner_Sammeln(o, bereich);
+    std::map<std::string, std::optional<std::string>> dateien;
+    // Half a folder would look like appointments deleted here: then nothing is done at all.
+    if (!g.vollstaendig || !Vdir_Lesen(vdir, dateien)) {
+        b.fehler = g.fehler;
+        if (g.vollstaendig) b.fehler.push_back("Der Kalenderordner „" + vdir + "“ ließ sich nicht lesen.");
+        b.abgebrochen = true;
+        return b;
+    }
+    std::set<Schluessel> hier;
+    std::map<Schluessel, TTermin> termine;
+    for (const TerminEintrag& e : g.termine) {
+        const Schluessel s = Schluessel_Von(e);
+        hier.insert(s);
+        termine.emplace(s, e.termin);
+    }
+    for (const Datum& d : g.nichtLesbar)
+        b.fehler.push_back("Der Tag " + Datum_Text(d) + " ist nicht lesbar und wird diesmal nicht abgeglichen.");
+    for (const auto& [name, summe] : dateien)
+        if (!summe) b.fehler.push_back("„" + name + "“ im Kalenderordner ist nicht lesbar und bleibt unberührt.");
+
+    const Abgleich abgleich(z, bereich, hier, std::set<Datum>(g.nichtLesbar.begin(), g.nichtLesbar.end()));
+    const std::vector<Aktion> plan = abgleich.Planen(dateien);
+
+    // First what the plan does to the vdir and the state, and what it asks of each day.
+    std::map<Datum, Tagesarbeit> tage;
+    std::map<std::string, Dateistand> neu;         // the files' states, once their days are saved
+    std::map<std::string, std::vector<Datum>> von; // the days each file's state waits for
+    for (const Aktion& a : plan) {
+        const Dateistand alt = z.dateien.count(a.datei) ? z.dateien.at(a.datei) : Dateistand{};
+        switch (a.schritt) {
+        case Schritt::Nichts:
+            break;
+        case Schritt::Vergessen:
+            z.dateien.erase(a.datei);
+            break;
+        case Schritt::Loeschen:
+            if (::unlink((vdir + "/" + a.datei).c_str()) == 0 || errno == ENOENT) {
+                z.dateien.erase(a.datei);
+                ++b.geloescht;
+            } else {
+                b.fehler.push_back("„" + a.datei +
+                                   "“ ließ sich im Kalenderordner nicht löschen: " + std::strerror(errno) + ".");
+            }
+            break;
+        case Schritt::Serie_Melden: {
+            const auto da = abgleich.Noch_Hier(alt);
+            for (const Schluessel& s : alt.termine)
+                if (std::find(da.begin(), da.end(), s) == da.end())
+                    b.meldungen.push_back(Termin_Text(s) +
+                                          ": hier gelöscht, gehört aber zu einer Serie; auf dem Server bleibt die "
+                                          "Serie unverändert (dort ändern oder löschen)");
+            z.dateien[a.datei].termine = da;
+            break;
+        }
+        case Schritt::Austragen: {
+            Dateistand rest;
+            // A day that could not be read is asked all the same: it fails, and the file's
+            // state waits for it.
+            for (const Schluessel& s : abgleich.Noch_Hier(alt)) {
+                if (abgleich.Im_Bereich(s)) {
+                    tage[s.tag].weg.push_back(s);
+                    von[a.datei].push_back(s.tag);
+                }
+            }
+            neu[a.datei] = rest; // forgotten once its days are saved
+            break;
+        }
+        case Schritt::Eintragen:
+        case Schritt::Konflikt:
+        case Schritt::Nachsehen: {
+            // Read once more; what it holds now is what the state will say it held.
+            const auto gelesenerText = Datei_Lesen(vdir + "/" + a.datei);
+            if (!gelesenerText) {
+                b.fehler.push_back("„" + a.datei + "“ im Kalenderordner ist nicht lesbar und bleibt unberührt.");
+                break;
+            }
+            const std::string& text = *gelesenerText;
+            Dateistand d = alt;
+            d.pruefsumme = Pruefsumme_Text(text);
+            if (a.schritt == Schritt::Nachsehen) {
+                for (const Zeitraum& teil : Neue_Teile(bereich, z.zeitraum)) {
+                    const Gelesen gelesen = Kalender_Lesen(text, teil);
+                    for (const Vorhaben& v : gelesen.termine) {
+                        tage[v.tag].dazu.push_back({v, a.datei});
+                        von[a.datei].push_back(v.tag);
+                    }
+                    for (const std::string& zeile : gelesen.uebersprungen)
+                        if (!Ausserhalb(zeile)) b.meldungen.push_back("Übersprungen: " + zeile);
+                }
+                neu[a.datei] = d;
+                break;
+            }
+            const Gelesen gelesen = Kalender_Lesen(text, bereich);
+            if (!gelesen.ok) {
+                b.meldungen.push_back("„" + a.datei + "“ im Kalenderordner ist kein iCalendar und bleibt unberührt.");
+                z.dateien[a.datei] = d;
+                break;
+            }
+            std::set<Schluessel> kommen;
+            for (const Vorhaben& v : gelesen.termine)
+                kommen.insert(Schluessel_Von(v));
+            if (a.schritt == Schritt::Konflikt && !gelesen.termine.empty())
+                b.meldungen.push_back("Konflikt: " + Termin_Text(Schluessel_Von(gelesen.termine.front())) +
+                                      " wurde hier und auf dem Server geändert; beide Fassungen bleiben erhalten");
+            // What the file stood for and no longer holds leaves the day files; what is
+            // outside the range stays as it is.
+            d.termine.clear();
+            for (const Schluessel& s : abgleich.Noch_Hier(alt)) {
+                if (!abgleich.Im_Bereich(s))
+                    d.termine.push_back(s);
+                else if (!kommen.count(s)) {
+                    tage[s.tag].weg.push_back(s);
+                    von[a.datei].push_back(s.tag);
+                }
+            }
+            for (const Vorhaben& v : gelesen.termine) {
+                tage[v.tag].dazu.push_back({v, a.datei});
+                von[a.datei].push_back(v.tag);
+            }
+            for (const std::string& zeile : gelesen.uebersprungen)
+                if (!Ausserhalb(zeile)) b.meldungen.push_back("Übersprungen: " + zeile);
+            d.einzeln = !gelesen.wiederholt;
+            d.nachsehen = gelesen.wiederholt || gelesen.termine.empty();
+            neu[a.datei] = d;
+            break;
+        }
+        }
+    }
+
+    // Each day read and saved once, through the store: another program's save meanwhile is
+    // kept, and the change applied to it anew.
+    std::set<Datum> misslungen;
+    for (auto& [tag, arbeit] : tage) {
+        struct Ergebnis {
+            const Vorhaben* v;
+            const std::string* datei;
+            Eintragung e;
+            std::string grund;
+        };
+        std::vector<Ergebnis> ergebnisse;
+        std::vector<Schluessel> entfernt;
+        const auto ausgang = TerminTag_Aendern(o.termine, o.Datei(TerminDateiName(tag)), [&](TTerminTag& t) {
+            ergebnisse.clear();
+            entfernt.clear();
+            bool geaendert = false;
+            for (const Schluessel& s : arbeit.weg)
+                if (Termin_Entfernen(t, s)) {
+                    entfernt.push_back(s);
+                    geaendert = true;
+                }
+            for (const auto& [v, datei] : arbeit.dazu) {
+                std::string grund;
+                const Eintragung e = Termin_Hinzufuegen(t, v, grund);
+                geaendert = geaendert || e == Eintragung::Neu;
+                ergebnisse.push_back({&v, &datei, e, grund});
+            }
+            return geaendert;
+        });
+        if (ausgang == Tagesausgang::NichtLesbar || ausgang == Tagesausgang::NichtGespeichert) {
+            misslungen.insert(tag);
+            b.fehler.push_back("Der Tag " + Datum_Text(tag) + " ließ sich nicht " +
+                               (ausgang == Tagesausgang::NichtLesbar ? "lesen" : "speichern") +
+                               "; er wird beim nächsten Abgleich wieder versucht.");
+            continue;
+        }
+        for (const Schluessel& s : entfernt) {
+            hier.erase(s);
+            ++b.entfernt;
+        }
+        for (const auto& r : ergebnisse) {
+            const Schluessel s = Schluessel_Von(*r.v);
+            if (r.e == Eintragung::Abgelehnt) {
+                b.meldungen.push_back("Übersprungen: " + Zeile(*r.v, r.grund));
+                continue;
+            }
+            if (r.e == Eintragung::Neu) ++b.uebernommen;
+            hier.insert(s);
+            if (auto d = neu.find(*r.datei); d != neu.end()) d->second.termine.push_back(s);
+        }
+    }
+    // A file's state changes only when all its days were saved; otherwise the next sync
+    // finds it as before and tries again.
+    // What such a file put into the other days is its own all the same: never written back as
+    // new here, or the server would have it twice.
+    std::set<Schluessel> hochladbar = hier;
+    for (auto& [name, d] : neu) {
+        bool ok = true;
+        for (const Datum& tag : von[name])
+            ok = ok && !misslungen.count(tag);
+        if (!ok) {
+            for (const Schluessel& s : d.termine)
+                hochladbar.erase(s);
+            continue;
+        }
+        std::sort(d.termine.begin(), d.termine.end());
+        d.termine.erase(std::unique(d.termine.begin(), d.termine.end()), d.termine.end());
+        const bool austragen = std::any_of(plan.begin(), plan.end(), [&](const Aktion& a) {
+            return a.datei == name && a.schritt == Schritt::Austragen;
+        });
+        if (austragen)
+            z.dateien.erase(name);
+        else
+            z.dateien[name] = d;
+    }
+
+    // Appointments new here become files of their own, named by the export's UID.
+    for (const Schluessel& s : abgleich.Neue_Termine(z, hochladbar)) {
+        const auto t = termine.find(s);
+        if (t == termine.end()) continue;
+        const TerminEintrag e{s.tag, t->second};
+        std::string name = Termin_Uid(e) + "@wochora.ics";
+        // A file of that name that stands for something else is never overwritten.
+        for (int n = 2; dateien.count(name) || z.dateien.count(name) || fs::exists(vdir + "/" + name); ++n)
+            name = Termin_Uid(e) + "-" + std::to_string(n) + "@wochora.ics";
+        const std::string text = Kalender_Schreiben({e}, {}, zone, jetzt);
+        if (!Sicher_Schreiben(vdir, name, text, 0600)) {
+            b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) +
+                               ".");
+            continue;
+        }
+        z.dateien[name] = Dateistand{Pruefsumme_Text(text), {s}, true, false};
+        ++b.geschrieben;
+    }
+
+    // Birthdays one way: the vdir holds a yearly event for each; one that the server changed
+    // is left as it is.
+    std::map<std::string, const GeburtstagEintrag*> gewollt;
+    for (const GeburtstagEintrag& e : g.geburtstage)
+        gewollt.emplace(Geburtstag_Uid(e) + "@wochora.ics", &e);
+    for (const auto& [name, e] : gewollt) {
+        if (auto d = dateien.find(name); d != dateien.end()) {
+            if (d->second) z.geburtstage[name] = *d->second;
+            continue;
+        }
+        const std::string text = Kalender_Schreiben({}, {*e}, zone, jetzt);
+        if (!Sicher_Schreiben(vdir, name, text, 0600)) {
+            b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) +
+                               ".");
+            continue;
+        }
+        z.geburtstage[name] = Pruefsumme_Text(text);
+        ++b.geburtstage;
+    }
+    for (auto it = z.geburtstage.begin(); it != z.geburtstage.end();) {
+        if (gewollt.count(it->first)) {
+            ++it;
+            continue;
+        }
+        const auto d = dateien.find(it->first);
+        if (d != dateien.end() && d->second == it->second && ::unlink((vdir + "/" + it->first).c_str()) != 0 &&
+            errno != ENOENT) {
+            b.fehler.push_back("„" + it->first + "“ ließ sich im Kalenderordner nicht löschen.");
+            ++it;
+            continue;
+        }
+        if (d != dateien.end() && d->second == it->second) ++b.geloescht;
+        it = z.geburtstage.erase(it);
+    }
+    if (b.geschrieben + b.geloescht + b.geburtstage > 0) Ordner_Sichern(vdir);
+    // The range counts as looked at only when every day took its part; otherwise the next
+    // sync reads the series again for the new days, and what is there already stays once.
+    if (misslungen.empty()) z.zeitraum = bereich;
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------
+// The state file
+
+std::string Zustandsdatei(const std::string& ordner, const std::string& vdir, std::string& fehler) {
+    std::string basis;
+    // A relative XDG_STATE_HOME is to be ignored.
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/')
+        basis = x;
+    else if (const char* h = std::getenv("HOME"); h && *h == '/')
+        basis = std::string(h) + "/.local/state";
+    else {
+        fehler = "Der Ort für den Stand des Abgleichs ist unbekannt: HOME ist nicht gesetzt.";
+        return {};
+    }
+    std::error_code f;
+    const std::string a = fs::weakly_canonical(fs::absolute(ordner, f), f).string();
+    const std::string v = fs::weakly_canonical(fs::absolute(vdir, f), f).string();
+    std::string summe = Pruefsumme_Text(a + '\n' + v);
+    summe = summe.substr(0, summe.find('-'));
+    return basis + "/wochora/abgleich-" + summe;
+}
+
+Zustandsablage::~Zustandsablage() {
+    if (sperre_ >= 0) ::close(sperre_);
+}
+
+bool Zustandsablage::Nehmen(std::string& fehler) {
+    const fs::path ordner = fs::path(datei_).parent_path();
+    std::error_code f;
+    if (!fs::is_directory(ordner, f)) {
+        // The state is the user's own (XDG rule: private).
+        const mode_t alt = ::umask(077);
+        fs::create_directories(ordner, f);
+        ::umask(alt);
+        if (!fs::is_directory(ordner)) {
+            fehler = "Der Ordner „" + ordner.string() + "“ für den Stand des Abgleichs ließ sich nicht anlegen.";
+            return false;
+        }
+    }
+    sperre_ = ::open((datei_ + ".sperre").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (sperre_ < 0) {
+        fehler = "Der Stand des Abgleichs in „" + ordner.string() + "“ ist nicht zugänglich.";
+        return false;
+    }
+    if (::flock(sperre_, LOCK_EX | LOCK_NB) != 0) {
+        fehler =
+            "Ein anderer Abgleich dieses Ordners mit diesem Kalenderordner läuft gerade; bitte später noch einmal.";
+        return false;
+    }
+    return true;
+}
+
+Zustand Zustandsablage::Laden(std::string& hinweis) {
+    std::error_code f;
+    if (!fs::exists(datei_, f)) return {};
+    const auto text = Datei_Lesen(datei_);
+    std::optional<Zustand> z;
+    if (text) z = Zustand_Lesen(*text);
+    if (z) gelesen_ = text;
+    if (!z) {
+        hinweis = "Der Stand des letzten Abgleichs („" + datei_ +
+                  "“) ist nicht lesbar; dieser Abgleich führt beide Seiten zusammen wie beim ersten Mal und löscht "
+                  "nichts.";
+        return {};
+    }
+    return *z;
+}
+
+bool Zustandsablage::Sichern(const Zustand& z, std::string& fehler) {
+    const fs::path p(datei_);
+    const std::string text = Zustand_Text(z);
+    if (text == gelesen_) return true;
+    if (!Sicher_Schreiben(p.parent_path().string(), p.filename().string(), text, 0600)) {
+        fehler = "Der Stand des Abgleichs ließ sich nicht speichern („" + datei_ + "“): " + std::strerror(errno) + ".";
+        return false;
+    }
+    Ordner_Sichern(p.parent_path().string());
+    return true;
+}
+
+} // namespace kalender

@@ -1,0 +1,53 @@
+#pragma once
+// The sync with a vdir carried out: the vdir's files read and written, the day files changed
+// through the store's conflict-safe change, and the state kept in a file of its own.
+
+#include "Abgleich.h"
+#include "Ordner.h"
+
+#include <string>
+#include <vector>
+
+namespace kalender {
+
+struct Abgleichbericht {
+    int uebernommen = 0, entfernt = 0, geschrieben = 0, geloescht = 0, geburtstage = 0;
+    std::vector<std::string> meldungen; // skipped events, conflicts, series: each said once
+    std::vector<std::string> fehler;    // what failed this time and is tried again next time
+    bool abgebrochen = false;           // nothing was done (the folder or the vdir unreadable)
+};
+
+// One sync of the day files of o within bereich with the vdir; z is the state of the last
+// sync, and afterwards the state of this one.
+Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z, const Zeitraum& bereich,
+                                  Zeitpunkt jetzt, const std::string& zone);
+
+// Where the state of the sync of this folder with this vdir lives:
+// ${XDG_STATE_HOME:-~/.local/state}/wochora/abgleich-<checksum of both paths>; empty, with
+// fehler, when there is no home.
+std::string Zustandsdatei(const std::string& ordner, const std::string& vdir, std::string& fehler);
+
+// The state file, taken for the process's run (another sync of the same pair waits for
+// nothing and is refused), read, and written back crash-safe.
+class Zustandsablage {
+public:
+    explicit Zustandsablage(std::string datei) : datei_(std::move(datei)) {}
+    ~Zustandsablage();
+    Zustandsablage(const Zustandsablage&) = delete;
+    Zustandsablage& operator=(const Zustandsablage&) = delete;
+    // false with fehler when the folder cannot be made or another sync holds it.
+    bool Nehmen(std::string& fehler);
+    // The last state; an empty one when there is none, and also (with hinweis) when it
+    // cannot be read: then the sync merges as the first one did.
+    Zustand Laden(std::string& hinweis);
+    // A temporary file beside it, synced, renamed over it, and the folder synced; nothing
+    // when the state is the one that was read.
+    bool Sichern(const Zustand& z, std::string& fehler);
+
+private:
+    std::string datei_;
+    std::optional<std::string> gelesen_;
+    int sperre_ = -1;
+};
+
+} // namespace kalender

@@ -152,6 +152,8 @@ Function ${UN}FensterSchliessen
     System::Call 'kernel32::CloseHandle(p R4)'
     ${If} $R2 <> 0
     ${AndIf} $R5 == $R9
+      ; Its question may come to the front, above the installer, where the user sees it.
+      System::Call 'user32::AllowSetForegroundWindow(i R3)'
       ; WM_CLOSE, posted: a question of the program must not hold up the installer.
       System::Call 'user32::PostMessageW(p R1, i 0x0010, p 0, p 0)'
     ${EndIf}
@@ -290,12 +292,19 @@ FunctionEnd
   File "/oname=$INSTDIR\${DATEI}.neu" "${QUELLE}\${DATEI}"
 !macroend
 !macro Einsetzen DATEI
+  ; What an earlier update could not remove yet; still in use, it waits for the next one.
   Delete "$INSTDIR\${DATEI}.alt"
+  ClearErrors
   ${If} ${FileExists} "$INSTDIR\${DATEI}"
-    ; Windows renames even a program file in use; the old file goes when it is free.
+    ; Windows renames even a program file in use.
     Rename "$INSTDIR\${DATEI}" "$INSTDIR\${DATEI}.alt"
   ${EndIf}
   Rename "$INSTDIR\${DATEI}.neu" "$INSTDIR\${DATEI}"
+  ${If} ${Errors}
+    StrCpy $R4 1
+  ${EndIf}
+  ; The old file goes now, or, if a program was started from it meanwhile, with the next
+  ; update or the uninstallation.
   Delete "$INSTDIR\${DATEI}.alt"
 !macroend
 !macro Verwerfen DATEI
@@ -321,12 +330,12 @@ Section "Wochora"
     SetErrorLevel 2
     Abort
   ${EndIf}
-  ClearErrors
+  StrCpy $R4 0
   !insertmacro Einsetzen "Wochora.exe"
   !insertmacro Einsetzen "Festora.exe"
   !insertmacro Einsetzen "Lunox.exe"
   !insertmacro Einsetzen "Rozova.exe"
-  ${If} ${Errors}
+  ${If} $R4 = 1
     MessageBox MB_OK|MB_ICONSTOP "Die Programme in „$INSTDIR“ konnten nicht ersetzt werden." /SD IDOK
     SetErrorLevel 2
     Abort

@@ -81,8 +81,8 @@ windows_tests() {
 #  - a silent installation for this user alone: files, shortcuts, App Paths, autostart and the
 #    uninstall entry, and in each program its icon, German version information and manifest;
 #  - Wochora's window on a private X server, with a screenshot in the build folder;
-#  - an update while Lunox and Wochora run: Lunox is asked to end, Wochora is closed and asks
-#    its question; unanswered, the update changes nothing; answered, every file is the new one;
+#  - an update while the programs run: Lunox is asked to end, the others are closed, Wochora
+#    asks its question; unanswered, the update changes nothing; answered, every file is new;
 #  - the uninstallation while Lunox runs: nothing stays but the working folder;
 #  - an update over an installation for all users as earlier versions made it.
 #   windows_installer_pruefen <build folder>
@@ -237,10 +237,12 @@ windows_installer_pruefen() {
     frage_beantworten
     bis 30 nicht laeuft_unter_wine Wochora || fehler "Wochora endete nach Ja nicht"
 
-    # The update with both running and the question answered: every file is the new one.
+    # The update with all four running and Wochora's question answered: every file is the new one.
     laeuft_unter_wine Lunox || lunox_starten
-    wine_starten Wochora
-    timeout 90 xdotool search --sync --onlyvisible --name '^Wochora$' >/dev/null || fehler "Wochora startete nicht wieder"
+    for p in Wochora Festora Rozova; do
+      wine_starten "$p"
+      timeout 90 xdotool search --sync --onlyvisible --name "^$p\$" >/dev/null || fehler "$p startete nicht"
+    done
     local ergebnis="$prefix/ergebnis"
     (ausfuehren "$installer" /S >"$ergebnis.tmp"; mv "$ergebnis.tmp" "$ergebnis") &
     frage_beantworten
@@ -253,8 +255,9 @@ windows_installer_pruefen() {
     local rest
     rest=$(find "$ordner" -mindepth 1 ! -name '*.exe')
     [ -z "$rest" ] || fehler "Reste der Aktualisierung: $rest"
-    nicht laeuft_unter_wine Lunox || fehler "Lunox läuft nach der Aktualisierung noch"
-    nicht laeuft_unter_wine Wochora || fehler "Wochora läuft nach der Aktualisierung noch"
+    for p in "${programme[@]}"; do
+      nicht laeuft_unter_wine "$p" || fehler "$p läuft nach der Aktualisierung noch"
+    done
 
     # Uninstalled while Lunox runs: only the working folder with the day files stays.
     lunox_starten
@@ -281,7 +284,7 @@ windows_installer_pruefen() {
     grep -qF "$winordner\\Wochora.exe" <<<"$(strings -el "$menue/Wochora/Wochora.lnk")" || fehler "Verknüpfung nach der alten Installation"
     [ -f "$roaming/Wochora/01. 01. 27.dat" ] || fehler "Tagesdatei verloren"
     echo "Windows-Installation geprüft: für den Benutzer, Symbole, Versionsangaben, Manifest, Aktualisierung mit" \
-      "laufendem Lunox und Wochora, Deinstallation mit laufendem Lunox, Wechsel von der Installation für alle Benutzer"
+      "laufenden Programmen, Deinstallation mit laufendem Lunox, Wechsel von der Installation für alle Benutzer"
   ) || rc=$?
   rm -rf "$prefix"
   return $rc

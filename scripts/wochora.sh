@@ -20,8 +20,9 @@ pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-t
 # The package check: entries, metainfo, lintian; readelf comes with binutils; an X server
 # for the error window of a start without a terminal.
 paket_pakete=(desktop-file-utils appstream lintian binutils xvfb xdotool)
+# icoutils makes the programs' icons and reads them back in the installer check.
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps dpkg-dev nsis xvfb xdotool
-                imagemagick x11-utils fonts-wine)
+                imagemagick x11-utils fonts-wine icoutils)
 pruef_pakete=(clang libclang-rt-14-dev)
 # The store's tests on FAT, NTFS, SMB and SFTP folders mounted through FUSE (scripts/fremde-ordner.sh).
 # fusefat itself is unpacked below: its package depends on fuse 2, which fuse3 breaks.
@@ -74,51 +75,38 @@ windows_tests() {
   cmake --build build-win
   (cd build-win && ctest --output-on-failure </dev/null)
   windows_schrift_bilder build-win/tests/schrift_bilder.exe
-  cmake --build build-win --target installer
-  windows_installer_pruefen build-win/Wochora-*-Installation.exe
+  cmake --build build-win --target installer installer_pruefung
+  windows_installer_pruefen build-win
 }
 
-# Installs the suite silently under wine into a prefix of its own, checks files, shortcuts
-# and App Paths, starts Wochora.exe on a private X server and takes a screenshot of it, then
-# uninstalls and checks that a day file in the working folder is still there.
+# Checks the Windows installer under wine, in a prefix of its own and as its user:
+#  - a silent installation for this user alone: files, shortcuts, App Paths, autostart and the
+#    uninstall entry, and in each program its icon, German version information and manifest;
+#  - Wochora's window on a private X server, with a screenshot in the build folder;
+#  - an update while the programs run: Lunox is asked to end, the others are closed, Wochora
+#    asks its question; unanswered, the update changes nothing; answered, every file is new;
+#  - the uninstallation while Lunox runs: nothing stays but the working folder;
+#  - an update over an installation for all users as earlier versions made it.
+#   windows_installer_pruefen <build folder>
 windows_installer_pruefen() {
-  local installer=$1
+  local bau=$1
   local prefix
   prefix=$(mktemp -d /tmp/wochora-installation.XXXXXX)
   local rc=0
   (
+    installer=$(ls "$bau"/Wochora-[0-9]*-Installation.exe)
+    version=${installer##*/Wochora-}
+    version=${version%-Installation.exe}
+    alt=$bau/Wochora-alt-Installation.exe
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" DISPLAY=
     fehler() { echo "Windows-Installation: $*" >&2; exit 1; }
     # Whatever the check started ends with it, also when a step fails.
     xvfb=""
     trap 'wineserver -k 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true' EXIT
     wineboot -i >/dev/null 2>&1
-    wine "$installer" /S
-    wineserver -w
-    local programme="$prefix/drive_c/Program Files/Wochora"
-    local benutzer
-    benutzer=""
-    for b in "$prefix"/drive_c/users/*; do
-      [ "${b##*/}" = Public ] || { benutzer=${b##*/}; break; }
-    done
-    local appdata="$prefix/drive_c/users/$benutzer/AppData/Roaming"
-    local menue="$appdata/Microsoft/Windows/Start Menu/Programs"
-    for p in Wochora Festora Lunox Rozova; do
-      [ -f "$programme/$p.exe" ] || fehler "$p.exe fehlt"
-      [ -f "$menue/Wochora/$p.lnk" ] || fehler "Verknüpfung $p fehlt"
-      # A shortcut keeps its target and working folder as UTF-16 text.
-      local lnk reg
-      lnk=$(strings -el "$menue/Wochora/$p.lnk")
-      grep -qF 'C:\Program Files\Wochora\'"$p.exe" <<<"$lnk" || fehler "Ziel von $p falsch"
-      grep -qF 'AppData\Roaming\Wochora' <<<"$lnk" || fehler "Arbeitsordner von $p falsch"
-      reg=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\'"$p.exe" 2>/dev/null | tr -d '\r')
-      grep -qF 'C:\Program Files\Wochora\'"$p.exe" <<<"$reg" || fehler "App Paths für $p fehlt"
-    done
-    [ -f "$menue/StartUp/Lunox.lnk" ] || fehler "Autostart von Lunox fehlt"
-    [ -d "$appdata/Wochora" ] || fehler "Arbeitsordner fehlt"
 
-    # The installed Wochora in its working folder, on an X server of its own.
-    # Xvfb takes a display number that is free and says which.
+    # The programs' windows on an X server of their own; Xvfb takes a free display number
+    # and says which.
     local anzeigedatei anzeige=""
     anzeigedatei=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$anzeigedatei" >/dev/null 2>&1 &
@@ -129,25 +117,167 @@ windows_installer_pruefen() {
       sleep 0.1
     done
     rm -f "$anzeigedatei"
-    [ -n "$anzeige" ] || { kill "$xvfb"; fehler "Xvfb startete nicht"; }
-    anzeige=:$anzeige
-    (cd "$appdata/Wochora" && DISPLAY=$anzeige wine "C:\Program Files\Wochora\Wochora.exe" >/dev/null 2>&1 &)
-    if DISPLAY=$anzeige timeout 90 xdotool search --sync --onlyvisible --name '^Wochora$' >/dev/null; then
-      sleep 2
-      DISPLAY=$anzeige import -window root build-win/wochora-unter-wine.png
-      echo "Wochora.exe unter wine gestartet; Bildschirmfoto: build-win/wochora-unter-wine.png"
-    else
-      kill "$xvfb"; fehler "das Fenster von Wochora.exe erschien nicht"
-    fi
-    wineserver -k || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -n "$anzeige" ] || fehler "Xvfb startete nicht"
+    export DISPLAY=:$anzeige
 
-    echo x >"$appdata/Wochora/01. 01. 27.dat"
-    wine "C:\Program Files\Wochora\Deinstallieren.exe" /S "_?=C:\Program Files\Wochora"
-    wineserver -w
-    [ ! -e "$programme/Wochora.exe" ] || fehler "Programme nicht entfernt"
-    [ -f "$appdata/Wochora/01. 01. 27.dat" ] || fehler "Tagesdatei verloren"
-    echo "Windows-Installation geprüft: Dateien, Verknüpfungen, App Paths, Start, Deinstallation"
+    local benutzer=""
+    for b in "$prefix"/drive_c/users/*; do
+      [ "${b##*/}" = Public ] || { benutzer=${b##*/}; break; }
+    done
+    local roaming="$prefix/drive_c/users/$benutzer/AppData/Roaming"
+    local ordner="$prefix/drive_c/users/$benutzer/AppData/Local/Programs/Wochora"
+    local winordner='C:\users\'"$benutzer"'\AppData\Local\Programs\Wochora'
+    local menue="$roaming/Microsoft/Windows/Start Menu/Programs"
+    local deinstall='Software\Microsoft\Windows\CurrentVersion\Uninstall\Wochora'
+    local apppaths='Software\Microsoft\Windows\CurrentVersion\App Paths'
+    local programme=(Wochora Festora Lunox Rozova)
+
+    # Runs an installer or uninstaller, bounded, and says its exit code.
+    ausfuehren() { local r=0; timeout 300 wine "$@" >/dev/null 2>&1 </dev/null || r=$?; echo "$r"; }
+    # A key's values; nothing when it is missing.
+    reg_lesen() { local a; a=$(wine reg query "$1" 2>/dev/null) || return 0; tr -d '\r' <<<"$a"; }
+    # Whether a program of this prefix runs Name.exe.
+    laeuft_unter_wine() {
+      local p
+      for p in /proc/[0-9]*; do
+        { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null | grep -qi "\\\\$1\\.exe\$" || continue
+        grep -qzx "WINEPREFIX=$prefix" "$p/environ" 2>/dev/null && return 0
+      done
+      return 1
+    }
+    # Waits up to s seconds for a command to succeed.
+    bis() {
+      local s=$1
+      shift
+      for _ in $(seq $((s * 4))); do
+        "$@" && return 0
+        sleep 0.25
+      done
+      return 1
+    }
+    nicht() { ! "$@"; }
+    wine_starten() { (cd "$roaming/Wochora" && exec wine "$winordner\\$1.exe" >/dev/null 2>&1 </dev/null &); }
+    # The installer asks Lunox to end through its one-copy channel.
+    lunox_starten() {
+      wine_starten Lunox
+      bis 60 laeuft_unter_wine Lunox || fehler "Lunox startete nicht"
+      # Time to open its channel.
+      sleep 3
+    }
+    # Answers Wochora's question whether it should end with its default button, Ja.
+    frage_beantworten() {
+      local fenster
+      fenster=$(timeout 60 xdotool search --sync --onlyvisible --name '^Bestätigen$' | head -n 1) ||
+        fehler "Wochora fragte nicht, ob es enden soll"
+      xdotool windowfocus --sync "$fenster" key Return
+    }
+
+    # A fresh installation, for this user.
+    [ "$(ausfuehren "$installer" /S)" -eq 0 ] || fehler "Installation schlug fehl"
+    local p lnk reg eintrag
+    for p in "${programme[@]}"; do
+      cmp -s "$ordner/$p.exe" "$bau/installation/$p.exe" || fehler "$p.exe fehlt oder ist nicht die gebaute"
+      [ -f "$menue/Wochora/$p.lnk" ] || fehler "Verknüpfung $p fehlt"
+      # A shortcut keeps its target, icon and working folder as UTF-16 text.
+      lnk=$(strings -el "$menue/Wochora/$p.lnk")
+      grep -qF "$winordner\\$p.exe" <<<"$lnk" || fehler "Ziel von $p falsch"
+      grep -qF 'AppData\Roaming\Wochora' <<<"$lnk" || fehler "Arbeitsordner von $p falsch"
+      reg=$(reg_lesen "HKCU\\$apppaths\\$p.exe")
+      grep -qF "$winordner\\$p.exe" <<<"$reg" || fehler "App Paths für $p fehlt"
+      [ -z "$(reg_lesen "HKLM\\$apppaths\\$p.exe")" ] || fehler "App Paths für $p für alle Benutzer"
+      # The resources: icons up to 256, German version information, the manifest; no debug information.
+      wrestool -x -t14 -n IDI_ICON1 "$ordner/$p.exe" >"$prefix/symbol.ico" 2>/dev/null || fehler "$p.exe ohne Symbol"
+      for g in 16 32 48 256; do
+        icotool -l "$prefix/symbol.ico" | grep -q -- "--width=$g --height=$g" || fehler "$p.exe ohne Symbol in $g"
+      done
+      wrestool -x --raw -t16 "$ordner/$p.exe" | strings -el >"$prefix/version.txt"
+      grep -qx 040704B0 "$prefix/version.txt" && grep -qx "$p.exe" "$prefix/version.txt" &&
+        grep -qx "$version" "$prefix/version.txt" ||
+        fehler "$p.exe ohne deutsche Versionsangaben"
+      wrestool -x --raw -t24 "$ordner/$p.exe" | grep -q '>UTF-8</activeCodePage>' || fehler "$p.exe ohne Manifest"
+      ! x86_64-w64-mingw32-objdump -h "$ordner/$p.exe" | grep -q '\.debug_' || fehler "$p.exe nicht gestrippt"
+    done
+    [ -f "$menue/StartUp/Lunox.lnk" ] || fehler "Autostart von Lunox fehlt"
+    [ -d "$roaming/Wochora" ] || fehler "Arbeitsordner fehlt"
+    eintrag=$(reg_lesen "HKCU\\$deinstall")
+    grep -qxF "    InstallLocation    REG_SZ    $winordner" <<<"$eintrag" || fehler "InstallLocation falsch: $eintrag"
+    grep -qxF "    DisplayIcon    REG_SZ    $winordner\\Wochora.exe,0" <<<"$eintrag" || fehler "DisplayIcon falsch"
+    local groesse
+    groesse=$(sed -n 's/^    EstimatedSize    REG_DWORD    0x//p' <<<"$eintrag")
+    [ -n "$groesse" ] && [ $((16#$groesse)) -ge $(($(du -sk "$ordner" | cut -f1) * 95 / 100)) ] ||
+      fehler "EstimatedSize falsch: $groesse"
+    [ -z "$(reg_lesen "HKLM\\$deinstall")" ] || fehler "Deinstallationseintrag für alle Benutzer"
+
+    # An older version: every file of it differs from the new one.
+    local deinstallieren
+    deinstallieren=$(sha256sum <"$ordner/Deinstallieren.exe")
+    for p in Wochora Festora Lunox Rozova Deinstallieren; do printf 'alt' >>"$ordner/$p.exe"; done
+    lunox_starten
+    local vorher
+    vorher=$(cd "$ordner" && sha256sum ./*)
+
+    # The installed Wochora in its working folder.
+    wine_starten Wochora
+    timeout 90 xdotool search --sync --onlyvisible --name '^Wochora$' >/dev/null || fehler "das Fenster von Wochora.exe erschien nicht"
+    sleep 2
+    import -window root "$bau/wochora-unter-wine.png"
+    echo "Wochora.exe unter wine gestartet; Bildschirmfoto: $bau/wochora-unter-wine.png"
+
+    # The update with Wochora's question unanswered: nothing replaced, nothing left over.
+    [ "$(ausfuehren "$installer" /S)" -eq 2 ] || fehler "Aktualisierung trotz laufendem Wochora"
+    [ "$(cd "$ordner" && sha256sum ./*)" = "$vorher" ] || fehler "nach dem Abbruch nicht mehr die alten Dateien"
+    laeuft_unter_wine Wochora || fehler "Wochora wurde beendet, ohne dass jemand Ja sagte"
+    frage_beantworten
+    bis 30 nicht laeuft_unter_wine Wochora || fehler "Wochora endete nach Ja nicht"
+
+    # The update with all four running and Wochora's question answered: every file is the new one.
+    laeuft_unter_wine Lunox || lunox_starten
+    for p in Wochora Festora Rozova; do
+      wine_starten "$p"
+      timeout 90 xdotool search --sync --onlyvisible --name "^$p\$" >/dev/null || fehler "$p startete nicht"
+    done
+    local ergebnis="$prefix/ergebnis"
+    (ausfuehren "$installer" /S >"$ergebnis.tmp"; mv "$ergebnis.tmp" "$ergebnis") &
+    frage_beantworten
+    bis 300 test -s "$ergebnis" || fehler "die Aktualisierung endete nicht"
+    [ "$(cat "$ergebnis")" -eq 0 ] || fehler "Aktualisierung schlug fehl: $(cat "$ergebnis")"
+    for p in "${programme[@]}"; do
+      cmp -s "$ordner/$p.exe" "$bau/installation/$p.exe" || fehler "$p.exe nach der Aktualisierung nicht neu"
+    done
+    [ "$(sha256sum <"$ordner/Deinstallieren.exe")" = "$deinstallieren" ] || fehler "Deinstallieren.exe nicht neu"
+    local rest
+    rest=$(find "$ordner" -mindepth 1 ! -name '*.exe')
+    [ -z "$rest" ] || fehler "Reste der Aktualisierung: $rest"
+    for p in "${programme[@]}"; do
+      nicht laeuft_unter_wine "$p" || fehler "$p läuft nach der Aktualisierung noch"
+    done
+
+    # Uninstalled while Lunox runs: only the working folder with the day files stays.
+    lunox_starten
+    echo x >"$roaming/Wochora/01. 01. 27.dat"
+    ausfuehren "$winordner\\Deinstallieren.exe" /S >/dev/null
+    # The uninstaller hands over to a copy of itself; its last step removes the entry.
+    bis 120 eval '[ -z "$(reg_lesen "HKCU\\$deinstall")" ]' || fehler "Deinstallationseintrag bleibt"
+    [ ! -e "$ordner" ] || fehler "Programmordner bleibt: $(ls "$ordner")"
+    [ ! -e "$menue/Wochora" ] && [ ! -e "$menue/StartUp/Lunox.lnk" ] || fehler "Verknüpfungen bleiben"
+    for p in "${programme[@]}"; do
+      [ -z "$(reg_lesen "HKCU\\$apppaths\\$p.exe")" ] || fehler "App Paths für $p bleiben"
+    done
+    nicht laeuft_unter_wine Lunox || fehler "Lunox läuft nach der Deinstallation noch"
+    [ -f "$roaming/Wochora/01. 01. 27.dat" ] || fehler "Tagesdatei verloren"
+
+    # Over an installation for all users: silent, the installer changes nothing; after its
+    # own uninstaller removed it, the update goes through.
+    [ "$(ausfuehren "$alt" /S)" -eq 0 ] && [ -n "$(reg_lesen "HKLM\\$deinstall")" ] || fehler "alte Installation schlug fehl"
+    [ "$(ausfuehren "$installer" /S)" -eq 3 ] || fehler "Installation über die für alle Benutzer"
+    [ ! -e "$ordner" ] || fehler "neben der Installation für alle Benutzer installiert"
+    ausfuehren 'C:\Program Files\Wochora\Deinstallieren.exe' /S >/dev/null
+    bis 120 eval '[ -z "$(reg_lesen "HKLM\\$deinstall")" ]' || fehler "alte Installation nicht entfernt"
+    [ "$(ausfuehren "$installer" /S)" -eq 0 ] || fehler "Installation nach der alten schlug fehl"
+    grep -qF "$winordner\\Wochora.exe" <<<"$(strings -el "$menue/Wochora/Wochora.lnk")" || fehler "Verknüpfung nach der alten Installation"
+    [ -f "$roaming/Wochora/01. 01. 27.dat" ] || fehler "Tagesdatei verloren"
+    echo "Windows-Installation geprüft: für den Benutzer, Symbole, Versionsangaben, Manifest, Aktualisierung mit" \
+      "laufenden Programmen, Deinstallation mit laufendem Lunox, Wechsel von der Installation für alle Benutzer"
   ) || rc=$?
   rm -rf "$prefix"
   return $rc

@@ -1,23 +1,40 @@
-; The suite's Windows installer: the four programs into Program Files, German Start-menu
-; shortcuts that start each program in the user's working folder %APPDATA%\Wochora, App
-; Paths so that the shell finds Festora.exe and Rozova.exe by their bare names, Lunox at
-; login, and an uninstaller that never touches the day files.
-;   makensis -DQUELLE=<folder with the four programs> -DZIEL=<installer.exe> -DVERSION=x.y.z Wochora.nsi
+; The suite's Windows installer, for the current user alone and without administrator rights:
+; the four programs into %LOCALAPPDATA%\Programs\Wochora, German Start-menu shortcuts that
+; start each program in the user's working folder %APPDATA%\Wochora, App Paths so that the
+; shell finds Festora.exe and Rozova.exe by their bare names, Lunox at login, and an
+; uninstaller that never touches the day files. Running programs of the suite are asked to
+; end before their files are replaced or removed; none is ever killed.
+;   makensis -DQUELLE=<folder with the four programs> -DSYMBOLE=<folder with wochora.ico>
+;            -DZIEL=<installer.exe> -DVERSION=x.y.z Wochora.nsi
+; Exit codes: 0 done, 1 cancelled by the user, 2 a program of the suite still runs (nothing
+; was replaced or removed), 3 an older installation for all users is in the way.
 Unicode true
 ; A 64-bit installer for 64-bit programs: it runs where no 32-bit layer is installed.
 Target amd64-unicode
-!ifndef QUELLE | ZIEL | VERSION
-  !error "Aufruf: makensis -DQUELLE=<Ordner> -DZIEL=<Datei> -DVERSION=<Version> Wochora.nsi"
+!ifndef QUELLE | SYMBOLE | ZIEL | VERSION
+  !error "Aufruf: makensis -DQUELLE=<Ordner> -DSYMBOLE=<Ordner> -DZIEL=<Datei> -DVERSION=<Version> Wochora.nsi"
 !endif
+
+!include LogicLib.nsh
+!include FileFunc.nsh
 
 !define APP_PATHS "Software\Microsoft\Windows\CurrentVersion\App Paths"
 !define DEINSTALL "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wochora"
+; How long the programs get to end after being asked, in quarter seconds.
+!define WARTEN_VIERTEL 60
 
 Name "Wochora"
 OutFile "${ZIEL}"
-InstallDir "$PROGRAMFILES64\Wochora"
-RequestExecutionLevel admin
+InstallDir "$LOCALAPPDATA\Programs\Wochora"
+; An update goes where the last installation went.
+InstallDirRegKey HKCU "${DEINSTALL}" "InstallLocation"
+RequestExecutionLevel user
+ManifestDPIAware true
 SetCompressor /SOLID lzma
+; A file that cannot be written ends the installation instead of being skipped.
+AllowSkipFiles off
+Icon "${SYMBOLE}\wochora.ico"
+UninstallIcon "${SYMBOLE}\wochora.ico"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1031 "ProductName" "Wochora"
 VIAddVersionKey /LANG=1031 "FileDescription" "Wochora-Installation"
@@ -30,20 +47,299 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; The folder whose programs are to end: this installation's or an older one's.
+Var Ordner
+Var AlteDeinstallation
+
+; Installer and uninstaller each need their own copy of a function.
+!macro Funktionen UN
+
+; $0: a program file. $1 becomes 1 when a running program was started from it: Windows lets
+; nobody write to the file of a running program, whoever started it.
+Function ${UN}Belegt
+  StrCpy $1 0
+  IfFileExists "$0" 0 belegt_ende
+  ; GENERIC_WRITE, every kind of sharing, OPEN_EXISTING
+  System::Call 'kernel32::CreateFileW(w r0, i 0x40000000, i 7, p 0, i 3, i 0, p 0) p .r2 ?e'
+  Pop $3
+  ${If} $2 = -1
+    ; ERROR_SHARING_VIOLATION; any other refusal is no running program.
+    ${If} $3 = 32
+      StrCpy $1 1
+    ${EndIf}
+  ${Else}
+    System::Call 'kernel32::CloseHandle(p r2)'
+  ${EndIf}
+  belegt_ende:
+FunctionEnd
+
+; $R0 becomes the German list of the programs in $Ordner that still run ("" when none),
+; $R6 their number.
+Function ${UN}LaufendeSuchen
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $R7
+  StrCpy $R0 ""
+  StrCpy $R7 ""
+  StrCpy $R6 0
+  ${ForEach} $4 1 4 + 1
+    ${Select} $4
+      ${Case} 1
+        StrCpy $2 "Wochora"
+      ${Case} 2
+        StrCpy $2 "Festora"
+      ${Case} 3
+        StrCpy $2 "Lunox"
+      ${CaseElse}
+        StrCpy $2 "Rozova"
+    ${EndSelect}
+    StrCpy $0 "$Ordner\$2.exe"
+    Push $2
+    Call ${UN}Belegt
+    Pop $2
+    ${If} $1 = 1
+      IntOp $R6 $R6 + 1
+      ${If} $R7 != ""
+        ${If} $R0 == ""
+          StrCpy $R0 $R7
+        ${Else}
+          StrCpy $R0 "$R0, $R7"
+        ${EndIf}
+      ${EndIf}
+      StrCpy $R7 $2
+    ${EndIf}
+  ${Next}
+  ${If} $R0 == ""
+    StrCpy $R0 $R7
+  ${Else}
+    StrCpy $R0 "$R0 und $R7"
+  ${EndIf}
+  Pop $R7
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Asks each main window of a program started from $R9 to close, as its close button would:
+; the program may still ask its question (Wochora does) or refuse. Dialogs and questions
+; belong to a main window and are left alone, so no open input is thrown away.
+Function ${UN}FensterSchliessen
+  StrCpy $R1 0
+  ${Do}
+    System::Call 'user32::FindWindowExW(p 0, p R1, p 0, p 0) p .R1'
+    ${If} $R1 = 0
+      ${Break}
+    ${EndIf}
+    System::Call 'user32::IsWindowVisible(p R1) i .R2'
+    ; GW_OWNER
+    System::Call 'user32::GetWindow(p R1, i 4) p .R3'
+    ${If} $R2 = 0
+    ${OrIf} $R3 <> 0
+      ${Continue}
+    ${EndIf}
+    System::Call 'user32::GetWindowThreadProcessId(p R1, *i .R3)'
+    ; PROCESS_QUERY_LIMITED_INFORMATION
+    System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i R3) p .R4'
+    ${If} $R4 = 0
+      ${Continue}
+    ${EndIf}
+    System::Call 'kernel32::QueryFullProcessImageNameW(p R4, i 0, w .R5, *i ${NSIS_MAX_STRLEN}) i .R2'
+    System::Call 'kernel32::CloseHandle(p R4)'
+    ${If} $R2 <> 0
+    ${AndIf} $R5 == $R9
+      ; Its question may come to the front, above the installer, where the user sees it.
+      System::Call 'user32::AllowSetForegroundWindow(i R3)'
+      ; WM_CLOSE, posted: a question of the program must not hold up the installer.
+      System::Call 'user32::PostMessageW(p R1, i 0x0010, p 0, p 0)'
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+; Lunox waits on an event of this user's session and ends when it is set. Without a Lunox
+; there is no event, and nothing to do.
+Function ${UN}LunoxBitten
+  System::Call 'advapi32::GetUserNameW(w .r0, *i ${NSIS_MAX_STRLEN}) i .r1'
+  ${If} $1 <> 0
+    ; EVENT_MODIFY_STATE
+    System::Call 'kernel32::OpenEventW(i 0x0002, i 0, w "Local\Wochora-Lunox-beenden-$0") p .r2'
+    ${If} $2 <> 0
+      System::Call 'kernel32::SetEvent(p r2)'
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Asks the programs in $Ordner to end and waits for them; what still runs after the wait is
+; named to the user, who may end it and try again. $R0 is "" when none runs any more, else
+; the list of those still running (the user cancelled, or the installer is silent).
+Function ${UN}ProgrammeBeenden
+  ${Do}
+    Call ${UN}LaufendeSuchen
+    ${If} $R0 == ""
+      Return
+    ${EndIf}
+    DetailPrint "Beenden: $R0"
+    Call ${UN}LunoxBitten
+    StrCpy $R9 "$Ordner\Wochora.exe"
+    Call ${UN}FensterSchliessen
+    StrCpy $R9 "$Ordner\Festora.exe"
+    Call ${UN}FensterSchliessen
+    StrCpy $R9 "$Ordner\Rozova.exe"
+    Call ${UN}FensterSchliessen
+    StrCpy $R8 0
+    ${Do}
+      Sleep 250
+      ; Again and again: a Lunox that was still starting opens its channel only now.
+      Call ${UN}LunoxBitten
+      Call ${UN}LaufendeSuchen
+      IntOp $R8 $R8 + 1
+      ${If} $R0 == ""
+      ${OrIf} $R8 >= ${WARTEN_VIERTEL}
+        ${Break}
+      ${EndIf}
+    ${Loop}
+    ${If} $R0 == ""
+      Return
+    ${EndIf}
+    ${If} $R6 = 1
+      StrCpy $R1 "$R0 läuft noch und muss vorher beendet werden."
+    ${Else}
+      StrCpy $R1 "$R0 laufen noch und müssen vorher beendet werden."
+    ${EndIf}
+    DetailPrint $R1
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R1$\r$\n$\r$\nBitte beenden Sie es selbst; fragt ein Programm, ob es \
+      wirklich beendet werden soll, antworten Sie mit „Ja“. Klicken Sie dann auf „Wiederholen“.$\r$\n$\r$\n„Abbrechen“ \
+      lässt alles, wie es ist." /SD IDCANCEL IDRETRY weiter
+    Return
+    weiter:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro Funktionen ""
+!insertmacro Funktionen "un."
+
+; An installation from an earlier version went into Program Files for all users, with
+; administrator rights. Its files and entries cannot be touched from here: its own
+; uninstaller removes it, after the user agreed and Windows asked for those rights. Silent,
+; the installer changes nothing and ends with exit code 3.
+Function AlteInstallationEntfernen
+  SetRegView 64
+  ${Do}
+    ReadRegStr $AlteDeinstallation HKLM "${DEINSTALL}" "UninstallString"
+    ${If} $AlteDeinstallation == ""
+      Return
+    ${EndIf}
+    ; '"C:\Program Files\Wochora\Deinstallieren.exe"'
+    StrCpy $1 $AlteDeinstallation 1
+    ${If} $1 == '"'
+      StrCpy $AlteDeinstallation $AlteDeinstallation "" 1
+      StrCpy $AlteDeinstallation $AlteDeinstallation -1
+    ${EndIf}
+    ${GetParent} $AlteDeinstallation $Ordner
+    ${IfThen} ${Silent} ${|} SetErrorLevel 3 ${|}
+    ${IfThen} ${Silent} ${|} Quit ${|}
+    MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Auf diesem Computer ist noch eine ältere Installation von Wochora für \
+      alle Benutzer, in „$Ordner“. Die neue Installation gehört nur Ihnen und braucht keine Administratorrechte; \
+      die ältere muss vorher mit ihrer eigenen Deinstallation entfernt werden, und die fragt nach \
+      Administratorrechten.$\r$\n$\r$\nIhre Termine und Geburtstage bleiben erhalten.$\r$\n$\r$\n„OK“ startet die \
+      Deinstallation der älteren Installation, „Abbrechen“ beendet diese Installation." IDOK entfernen
+    SetErrorLevel 3
+    Quit
+    entfernen:
+    ; Its running programs first: a running one would stay behind.
+    Call ProgrammeBeenden
+    ${If} $R0 != ""
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+    ClearErrors
+    ExecShellWait "open" "$AlteDeinstallation"
+    ${If} ${Errors}
+      MessageBox MB_OK|MB_ICONEXCLAMATION "Die Deinstallation der älteren Installation konnte nicht gestartet werden."
+    ${Else}
+      ; The uninstaller hands over to a copy of itself and returns at once: the user says
+      ; when it is done.
+      MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Wenn die Deinstallation der älteren Installation beendet ist, klicken \
+        Sie auf „OK“." IDOK weiter
+      SetErrorLevel 3
+      Quit
+      weiter:
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+Function .onInit
+  SetShellVarContext current
+  Call AlteInstallationEntfernen
+FunctionEnd
+
 !macro Programm DATEI BESCHREIBUNG
   CreateShortcut "$SMPROGRAMS\Wochora\${DATEI}.lnk" "$INSTDIR\${DATEI}.exe" "" "$INSTDIR\${DATEI}.exe" 0 \
     SW_SHOWNORMAL "" "${BESCHREIBUNG}"
-  WriteRegStr HKLM "${APP_PATHS}\${DATEI}.exe" "" "$INSTDIR\${DATEI}.exe"
-  WriteRegStr HKLM "${APP_PATHS}\${DATEI}.exe" "Path" "$INSTDIR"
+  WriteRegStr HKCU "${APP_PATHS}\${DATEI}.exe" "" "$INSTDIR\${DATEI}.exe"
+  WriteRegStr HKCU "${APP_PATHS}\${DATEI}.exe" "Path" "$INSTDIR"
+!macroend
+
+; The new files come in beside the old ones first; only when no program runs any more do
+; they take the old ones' places, one rename each, so that a cancel or a failure never leaves
+; old and new files mixed.
+!macro Auspacken DATEI
+  File "/oname=$INSTDIR\${DATEI}.neu" "${QUELLE}\${DATEI}"
+!macroend
+!macro Einsetzen DATEI
+  ; What an earlier update could not remove yet; still in use, it waits for the next one.
+  Delete "$INSTDIR\${DATEI}.alt"
+  ClearErrors
+  ${If} ${FileExists} "$INSTDIR\${DATEI}"
+    ; Windows renames even a program file in use.
+    Rename "$INSTDIR\${DATEI}" "$INSTDIR\${DATEI}.alt"
+  ${EndIf}
+  Rename "$INSTDIR\${DATEI}.neu" "$INSTDIR\${DATEI}"
+  ${If} ${Errors}
+    StrCpy $R4 1
+  ${EndIf}
+  ; The old file goes now, or, if a program was started from it meanwhile, with the next
+  ; update or the uninstallation.
+  Delete "$INSTDIR\${DATEI}.alt"
+!macroend
+!macro Verwerfen DATEI
+  Delete "$INSTDIR\${DATEI}.neu"
 !macroend
 
 Section "Wochora"
   SetRegView 64
   SetOutPath "$INSTDIR"
-  File "${QUELLE}\Wochora.exe"
-  File "${QUELLE}\Festora.exe"
-  File "${QUELLE}\Lunox.exe"
-  File "${QUELLE}\Rozova.exe"
+  !insertmacro Auspacken "Wochora.exe"
+  !insertmacro Auspacken "Festora.exe"
+  !insertmacro Auspacken "Lunox.exe"
+  !insertmacro Auspacken "Rozova.exe"
+  StrCpy $Ordner $INSTDIR
+  Call ProgrammeBeenden
+  ${If} $R0 != ""
+    ; The earlier installation stays as it was.
+    !insertmacro Verwerfen "Wochora.exe"
+    !insertmacro Verwerfen "Festora.exe"
+    !insertmacro Verwerfen "Lunox.exe"
+    !insertmacro Verwerfen "Rozova.exe"
+    RMDir "$INSTDIR"
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  StrCpy $R4 0
+  !insertmacro Einsetzen "Wochora.exe"
+  !insertmacro Einsetzen "Festora.exe"
+  !insertmacro Einsetzen "Lunox.exe"
+  !insertmacro Einsetzen "Rozova.exe"
+  ${If} $R4 = 1
+    MessageBox MB_OK|MB_ICONSTOP "Die Programme in „$INSTDIR“ konnten nicht ersetzt werden." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
   WriteUninstaller "$INSTDIR\Deinstallieren.exe"
 
   ; The shortcuts belong to the installing user; each starts in that user's working folder,
@@ -56,37 +352,53 @@ Section "Wochora"
   !insertmacro Programm "Festora" "Geburtstagsplaner"
   !insertmacro Programm "Lunox" "Terminerinnerung"
   !insertmacro Programm "Rozova" "Wecker"
-  CreateShortcut "$SMPROGRAMS\Wochora\Wochora deinstallieren.lnk" "$INSTDIR\Deinstallieren.exe"
+  CreateShortcut "$SMPROGRAMS\Wochora\Wochora deinstallieren.lnk" "$INSTDIR\Deinstallieren.exe" "" \
+    "$INSTDIR\Deinstallieren.exe" 0
   ; The reminder service runs from login on; the user can switch it off (Task-Manager, Autostart).
   CreateShortcut "$SMSTARTUP\Lunox.lnk" "$INSTDIR\Lunox.exe" "" "$INSTDIR\Lunox.exe" 0 SW_SHOWNORMAL "" \
     "Terminerinnerung"
 
-  WriteRegStr HKLM "${DEINSTALL}" "DisplayName" "Wochora"
-  WriteRegStr HKLM "${DEINSTALL}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${DEINSTALL}" "Publisher" "Wochora-Team"
-  WriteRegStr HKLM "${DEINSTALL}" "DisplayIcon" "$INSTDIR\Wochora.exe"
-  WriteRegStr HKLM "${DEINSTALL}" "UninstallString" '"$INSTDIR\Deinstallieren.exe"'
-  WriteRegStr HKLM "${DEINSTALL}" "QuietUninstallString" '"$INSTDIR\Deinstallieren.exe" /S'
-  WriteRegDWORD HKLM "${DEINSTALL}" "NoModify" 1
-  WriteRegDWORD HKLM "${DEINSTALL}" "NoRepair" 1
+  ; The programs read InstallLocation to know that they are installed, and where.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegStr HKCU "${DEINSTALL}" "DisplayName" "Wochora"
+  WriteRegStr HKCU "${DEINSTALL}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${DEINSTALL}" "Publisher" "Wochora-Team"
+  WriteRegStr HKCU "${DEINSTALL}" "DisplayIcon" "$INSTDIR\Wochora.exe,0"
+  WriteRegStr HKCU "${DEINSTALL}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD HKCU "${DEINSTALL}" "EstimatedSize" $0
+  WriteRegStr HKCU "${DEINSTALL}" "UninstallString" '"$INSTDIR\Deinstallieren.exe"'
+  WriteRegStr HKCU "${DEINSTALL}" "QuietUninstallString" '"$INSTDIR\Deinstallieren.exe" /S'
+  WriteRegDWORD HKCU "${DEINSTALL}" "NoModify" 1
+  WriteRegDWORD HKCU "${DEINSTALL}" "NoRepair" 1
 SectionEnd
 
 Section "Uninstall"
   SetRegView 64
+  StrCpy $Ordner $INSTDIR
+  Call un.ProgrammeBeenden
+  ${If} $R0 != ""
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
   Delete "$INSTDIR\Wochora.exe"
   Delete "$INSTDIR\Festora.exe"
   Delete "$INSTDIR\Lunox.exe"
   Delete "$INSTDIR\Rozova.exe"
+  ; What an update could not remove yet, and what a cancelled one left.
+  Delete "$INSTDIR\*.exe.alt"
+  Delete "$INSTDIR\*.exe.neu"
   Delete "$INSTDIR\Deinstallieren.exe"
   RMDir "$INSTDIR"
+  ; Made by the first per-user program of the account, perhaps by this installation.
+  RMDir "$LOCALAPPDATA\Programs"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Wochora\*.lnk"
   RMDir "$SMPROGRAMS\Wochora"
   Delete "$SMSTARTUP\Lunox.lnk"
-  DeleteRegKey HKLM "${APP_PATHS}\Wochora.exe"
-  DeleteRegKey HKLM "${APP_PATHS}\Festora.exe"
-  DeleteRegKey HKLM "${APP_PATHS}\Lunox.exe"
-  DeleteRegKey HKLM "${APP_PATHS}\Rozova.exe"
-  DeleteRegKey HKLM "${DEINSTALL}"
+  DeleteRegKey HKCU "${APP_PATHS}\Wochora.exe"
+  DeleteRegKey HKCU "${APP_PATHS}\Festora.exe"
+  DeleteRegKey HKCU "${APP_PATHS}\Lunox.exe"
+  DeleteRegKey HKCU "${APP_PATHS}\Rozova.exe"
+  DeleteRegKey HKCU "${DEINSTALL}"
   ; $APPDATA\Wochora, with the user's day files, stays as it is.
 SectionEnd

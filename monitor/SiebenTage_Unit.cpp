@@ -95,8 +95,9 @@ void TSiebenTage_Fenster::Uebersicht_Zeigen() {
 
 void TSiebenTage_Fenster::Auf_Wunsch_Beenden() {
     Timer.stop();
-    // Also leaves a reminder or a question that is open in its own event loop.
-    QApplication::quit();
+    // exit(), not quit(): quit() closes the windows first, and the shown overview would ask
+    // its question. exit() also leaves a reminder or a question open in its own event loop.
+    QCoreApplication::exit(0);
 }
 
 Lunox_Symbol::Lunox_Symbol(TSiebenTage_Fenster& fenster) {

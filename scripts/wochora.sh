@@ -79,6 +79,24 @@ windows_tests() {
   windows_installer_pruefen build-win
 }
 
+# Starts a private Xvfb with screen geometry $1 on a free display number, which Xvfb says
+# itself; sets xvfb (its pid) and anzeige (":N"). Fails when none came up within 10 s.
+xvfb_starten() {
+  local datei
+  datei=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$datei" >/dev/null 2>&1 &
+  xvfb=$!
+  anzeige=""
+  for _ in $(seq 100); do
+    anzeige=$(head -n 1 "$datei")
+    [ -n "$anzeige" ] && break
+    sleep 0.1
+  done
+  rm -f "$datei"
+  [ -n "$anzeige" ] || return 1
+  anzeige=:$anzeige
+}
+
 # Checks the Windows installer under wine, in a prefix of its own and as its user:
 #  - a silent installation for this user alone: files, shortcuts, App Paths, autostart and the
 #    uninstall entry, and in each program its icon, German version information and manifest;
@@ -103,22 +121,13 @@ windows_installer_pruefen() {
     # Whatever the check started ends with it, also when a step fails.
     xvfb=""
     trap 'wineserver -k 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true' EXIT
+    # The programs' windows on an X server of their own. It runs before the prefix is made:
+    # wine's desktop process, started with the prefix, keeps the display it found then, and
+    # without one no later program of the prefix can show a window.
+    local anzeige
+    xvfb_starten 1024x768x24 || fehler "Xvfb startete nicht"
+    export DISPLAY=$anzeige
     wineboot -i >/dev/null 2>&1
-
-    # The programs' windows on an X server of their own; Xvfb takes a free display number
-    # and says which.
-    local anzeigedatei anzeige=""
-    anzeigedatei=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$anzeigedatei" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-      anzeige=$(head -n 1 "$anzeigedatei")
-      [ -n "$anzeige" ] && break
-      sleep 0.1
-    done
-    rm -f "$anzeigedatei"
-    [ -n "$anzeige" ] || fehler "Xvfb startete nicht"
-    export DISPLAY=:$anzeige
 
     local benutzer=""
     for b in "$prefix"/drive_c/users/*; do
@@ -298,22 +307,13 @@ windows_schrift_bilder() {
     trap 'wineserver -k 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true' EXIT
     wineboot -i >/dev/null 2>&1
     cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/"
-    local anzeigedatei anzeige=""
-    anzeigedatei=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$anzeigedatei" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-      anzeige=$(head -n 1 "$anzeigedatei")
-      [ -n "$anzeige" ] && break
-      sleep 0.1
-    done
-    rm -f "$anzeigedatei"
-    [ -n "$anzeige" ] || fehler "Xvfb startete nicht"
+    local anzeige
+    xvfb_starten 1280x1024x24 || fehler "Xvfb startete nicht"
     for dpi in 96 144; do
       wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
       wineserver -w
       # Wine passes variables that begin with QT_ on only with WINE in front.
-      DISPLAY=:$anzeige WINEQT_QPA_PLATFORM=windows WOCHORA_BILDER="Z:$PWD/build-win" TZ=CET-1CEST,M3.5.0,M10.5.0/3 \
+      DISPLAY=$anzeige WINEQT_QPA_PLATFORM=windows WOCHORA_BILDER="Z:$PWD/build-win" TZ=CET-1CEST,M3.5.0,M10.5.0/3 \
         wine "$programm" </dev/null || fehler "Text passt nicht bei $dpi dpi"
       wineserver -w
     done
@@ -526,21 +526,12 @@ installiert_pruefen() {
   done
   [ ! -e "$heim/nas-punkt/fehlt" ] || { echo "fehlender Oberordner wurde angelegt" >&2; return 1; }
   # Started from the menu, with no terminal to read, the refusal comes as a window.
-  local xdatei xanzeige="" xvfb
-  xdatei=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$xdatei" >/dev/null 2>&1 &
-  xvfb=$!
+  local anzeige xvfb
+  xvfb_starten 800x600x24 || { echo "Xvfb startete nicht" >&2; return 1; }
   gestartet+=("$xvfb")
-  for _ in $(seq 100); do
-    xanzeige=$(head -n 1 "$xdatei")
-    [ -n "$xanzeige" ] && break
-    sleep 0.1
-  done
-  rm -f "$xdatei"
-  [ -n "$xanzeige" ] || { echo "Xvfb startete nicht" >&2; return 1; }
-  pid=$(starten "$heim" HOME="$heim" DISPLAY=":$xanzeige" -- env QT_QPA_PLATFORM=xcb wochora --ordner=)
+  pid=$(starten "$heim" HOME="$heim" DISPLAY="$anzeige" -- env QT_QPA_PLATFORM=xcb wochora --ordner=)
   gestartet+=("$pid")
-  DISPLAY=":$xanzeige" timeout 30 xdotool search --sync --name '^Fehler$' >/dev/null ||
+  DISPLAY="$anzeige" timeout 30 xdotool search --sync --name '^Fehler$' >/dev/null ||
     { echo "ohne Terminal kein Fehlerfenster" >&2; return 1; }
   kill "$pid" "$xvfb"
   wochora --help | grep -q '^Aufruf: wochora \[--ordner ORDNER\]' || { echo "--help fehlt" >&2; return 1; }

@@ -222,20 +222,36 @@ TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
     EXPECT_FALSE(vierte.Erste());
 }
 
-// The installer's request ends the running monitor without a question, also while a
-// question of its own waits in a nested event loop; a request to a name nobody uses fails.
+// The installer's request ends the running monitor without a question: with its overview
+// shown, and while a question of its own waits in a nested event loop. A request to a name
+// nobody uses fails.
 TEST_F(LunoxFenster, BeendenAufWunschOhneFrage) {
     auto p = Starten();
     const QString name = Instanzname(ordner);
     EXPECT_FALSE(plattform::EinzigeInstanz::Beenden_Bitten(name + QStringLiteral("-niemand")));
-    plattform::EinzigeInstanz instanz(name);
-    ASSERT_TRUE(instanz.Erste());
-    QObject::connect(&instanz, &plattform::EinzigeInstanz::Beenden, &p->fenster,
+    auto instanz = std::make_unique<plattform::EinzigeInstanz>(name);
+    ASSERT_TRUE(instanz->Erste());
+    QObject::connect(instanz.get(), &plattform::EinzigeInstanz::Beenden, &p->fenster,
                      &TSiebenTage_Fenster::Auf_Wunsch_Beenden);
-    bool gefragt = false;
+    const auto laufen = [] {
+        QTimer nothalt;
+        nothalt.setSingleShot(true);
+        QObject::connect(&nothalt, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        nothalt.start(20000);
+        return QCoreApplication::exec();
+    };
+
+    ASSERT_TRUE(p->fenster.isVisible());
+    QTimer::singleShot(0, qApp, [&] { EXPECT_TRUE(plattform::EinzigeInstanz::Beenden_Bitten(name)); });
+    EXPECT_EQ(laufen(), 0);
+    EXPECT_TRUE(dialoge.protokoll.empty()) << dialoge.protokoll.front().text;
+    EXPECT_FALSE(p->fenster.Timer.isActive());
+
     // The question of the "Ende" button is open when the request comes.
+    p->fenster.Timer.start();
+    bool gefragt = false;
     dialoge.beimZeigen = [&](const TestDialoge::Eintrag& e) {
-        if (e.art != "Bestätigen") return;
+        if (e.art != "Bestätigen" || gefragt) return;
         gefragt = true;
         EXPECT_TRUE(plattform::EinzigeInstanz::Beenden_Bitten(name));
         QEventLoop frage;
@@ -243,10 +259,11 @@ TEST_F(LunoxFenster, BeendenAufWunschOhneFrage) {
         EXPECT_EQ(frage.exec(), 0) << "the request did not leave the question";
     };
     QTimer::singleShot(0, &p->fenster, [&] { QTest::mouseClick(p->fenster.Ui().Ende_Button, Qt::LeftButton); });
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(laufen(), 0);
     EXPECT_TRUE(gefragt);
     EXPECT_FALSE(p->fenster.Timer.isActive());
+    // Only the button's question: the request itself asks nothing.
+    EXPECT_EQ(dialoge.protokoll.size(), 1u);
 }
 
 // The tray icon's menu does what the overview's buttons do.

@@ -278,7 +278,10 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // Each day read and saved once, through the store: another program's save meanwhile is
     // kept, and the change applied to it anew.
     std::set<Datum> misslungen;
-    for (auto& [tag, arbeit] : tage) {
+    for (auto& eintrag : tage) {
+        // Named, not bound: clang 14 lets no lambda capture a structured binding.
+        const Datum& tag = eintrag.first;
+        auto& arbeit = eintrag.second;
         struct Ergebnis {
             const Vorhaben* v;
             const std::string* datei;
@@ -331,7 +334,9 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // What such a file put into the other days is its own all the same: never written back as
     // new here, or the server would have it twice.
     std::set<Schluessel> hochladbar = hier;
-    for (auto& [name, d] : neu) {
+    for (auto& eintrag : neu) {
+        const std::string& name = eintrag.first;
+        auto& d = eintrag.second;
         bool ok = true;
         for (const Datum& tag : von[name])
             ok = ok && !misslungen.count(tag);

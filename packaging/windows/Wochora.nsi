@@ -184,7 +184,11 @@ Function ${UN}ProgrammeBeenden
       Return
     ${EndIf}
     DetailPrint "Beenden: $R0"
-    Call ${UN}LunoxBitten
+    ; Lunox last, once nothing else runs: an update that another program holds up leaves the
+    ; reminders running.
+    ${If} $R0 == "Lunox"
+      Call ${UN}LunoxBitten
+    ${EndIf}
     StrCpy $R9 "$Ordner\Wochora.exe"
     Call ${UN}FensterSchliessen
     StrCpy $R9 "$Ordner\Festora.exe"
@@ -194,9 +198,11 @@ Function ${UN}ProgrammeBeenden
     StrCpy $R8 0
     ${Do}
       Sleep 250
-      ; Again and again: a Lunox that was still starting opens its channel only now.
-      Call ${UN}LunoxBitten
       Call ${UN}LaufendeSuchen
+      ; Again and again: a Lunox that was still starting opens its channel only now.
+      ${If} $R0 == "Lunox"
+        Call ${UN}LunoxBitten
+      ${EndIf}
       IntOp $R8 $R8 + 1
       ${If} $R0 == ""
       ${OrIf} $R8 >= ${WARTEN_VIERTEL}

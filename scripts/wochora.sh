@@ -173,11 +173,15 @@ windows_installer_pruefen() {
       # Time to open its channel.
       sleep 3
     }
+    # Whether a visible window has a title that matches. Asked again and again by bis rather
+    # than with xdotool's own waiting, which ends with an X error when another window
+    # vanishes while it looks.
+    fenster_sichtbar() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep -q .; }
     # Answers Wochora's question whether it should end with its default button, Ja.
     frage_beantworten() {
       local fenster
-      fenster=$(timeout 60 xdotool search --sync --onlyvisible --name '^Bestätigen$' | head -n 1) ||
-        fehler "Wochora fragte nicht, ob es enden soll"
+      bis 60 fenster_sichtbar '^Bestätigen$' || fehler "Wochora fragte nicht, ob es enden soll"
+      fenster=$(xdotool search --onlyvisible --name '^Bestätigen$' 2>/dev/null | head -n 1)
       xdotool windowfocus --sync "$fenster" key Return
     }
 
@@ -227,7 +231,7 @@ windows_installer_pruefen() {
 
     # The installed Wochora in its working folder.
     wine_starten Wochora
-    timeout 90 xdotool search --sync --onlyvisible --name '^Wochora$' >/dev/null || fehler "das Fenster von Wochora.exe erschien nicht"
+    bis 90 fenster_sichtbar '^Wochora$' || fehler "das Fenster von Wochora.exe erschien nicht"
     sleep 2
     import -window root "$bau/wochora-unter-wine.png"
     echo "Wochora.exe unter wine gestartet; Bildschirmfoto: $bau/wochora-unter-wine.png"
@@ -236,6 +240,7 @@ windows_installer_pruefen() {
     [ "$(ausfuehren "$installer" /S)" -eq 2 ] || fehler "Aktualisierung trotz laufendem Wochora"
     [ "$(cd "$ordner" && sha256sum ./*)" = "$vorher" ] || fehler "nach dem Abbruch nicht mehr die alten Dateien"
     laeuft_unter_wine Wochora || fehler "Wochora wurde beendet, ohne dass jemand Ja sagte"
+    laeuft_unter_wine Lunox || fehler "Lunox wurde beendet, obwohl die Aktualisierung abbrach"
     frage_beantworten
     bis 30 nicht laeuft_unter_wine Wochora || fehler "Wochora endete nach Ja nicht"
 
@@ -243,7 +248,7 @@ windows_installer_pruefen() {
     laeuft_unter_wine Lunox || lunox_starten
     for p in Wochora Festora Rozova; do
       wine_starten "$p"
-      timeout 90 xdotool search --sync --onlyvisible --name "^$p\$" >/dev/null || fehler "$p startete nicht"
+      bis 90 fenster_sichtbar "^$p\$" || fehler "$p startete nicht"
     done
     local ergebnis="$prefix/ergebnis"
     (ausfuehren "$installer" /S >"$ergebnis.tmp"; mv "$ergebnis.tmp" "$ergebnis") &

@@ -52,7 +52,11 @@ struct Jahr {
             t.Ende_Minute = 50;
         }
         for (int i = 0; i < 365; ++i)
-            termine.TerminTag_Schreiben(tag, (voll / TerminDateiName(PlusTage(bereich.von, i))).string());
+            kalender::TerminTag_Aendern(termine, (voll / TerminDateiName(PlusTage(bereich.von, i))).string(),
+                                        [&](TTerminTag& t) {
+                                            t = tag;
+                                            return true;
+                                        });
     }
     ~Jahr() { fs::remove_all(wurzel); }
     Ordner Zugang(const fs::path& p) { return {termine, geburtstage, p.string()}; }

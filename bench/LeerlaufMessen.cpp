@@ -14,6 +14,7 @@
 #include "SiebenTage_Unit.h"
 #include "TestDialoge.h"
 #include "TestPlattform.h"
+#include "Testhilfe.h"
 #include "Wochora_Unit.h"
 #include "ui_Rozova_Unit.h"
 #include "ui_SiebenTage_Unit.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         }
         const auto montag = dateistrg::Wochenanfang(dateistrg::DatumVon(plattform::systemUhr().jetzt()));
         for (int i = 0; i < 7; ++i)
-            wochora->speicher.TerminTag_Schreiben(voll, dateistrg::TerminDateiName(dateistrg::PlusTage(montag, i)));
+            testhilfe::Ablegen(wochora->speicher, voll, dateistrg::TerminDateiName(dateistrg::PlusTage(montag, i)));
         dialoge.antworten = {true};
         wochora->fenster.show();
     } else {

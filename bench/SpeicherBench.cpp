@@ -11,6 +11,22 @@
 using namespace dateistrg;
 
 namespace {
+// A whole day saved as the planners save one: read, changed, compared, renamed.
+void Ablegen(TerminSpeicher& s, const TTerminTag& tag, const std::string& name) {
+    Tagesstand<TTerminTag> t;
+    s.Laden(name, t.tag, t.stand);
+    std::string grund;
+    s.Aendern(
+        name, t,
+        [&](TTerminTag& neu) -> std::optional<std::string> {
+            neu = tag;
+            return std::nullopt;
+        },
+        nullptr, grund);
+}
+} // namespace
+
+namespace {
 
 class Stumm final : public Melder {
 public:
@@ -48,14 +64,15 @@ void Speichern(benchmark::State& state) {
     Stumm m;
     TerminSpeicher s({plattform::systemDateisystem(), plattform::systemUhr(), m});
     const TTerminTag tag = Voller_Tag();
-    for (auto _ : state) s.TerminTag_Schreiben(tag, "01. 07. 03.dat");
+    for (auto _ : state)
+        Ablegen(s, tag, "01. 07. 03.dat");
 }
 
 void Lesen(benchmark::State& state) {
     Ordner o;
     Stumm m;
     TerminSpeicher s({plattform::systemDateisystem(), plattform::systemUhr(), m});
-    s.TerminTag_Schreiben(Voller_Tag(), "01. 07. 03.dat");
+    Ablegen(s, Voller_Tag(), "01. 07. 03.dat");
     TTerminTag tag;
     for (auto _ : state) {
         s.TerminTag_Lesen(tag, "01. 07. 03.dat");
@@ -68,7 +85,8 @@ void Woche_Laden(benchmark::State& state) {
     Stumm m;
     TerminSpeicher s({plattform::systemDateisystem(), plattform::systemUhr(), m});
     const Datum montag = MachDatum(2003, 6, 30);
-    for (int i = 0; i < 7; ++i) s.TerminTag_Schreiben(Voller_Tag(), TerminDateiName(PlusTage(montag, i)));
+    for (int i = 0; i < 7; ++i)
+        Ablegen(s, Voller_Tag(), TerminDateiName(PlusTage(montag, i)));
     std::array<TTerminTag, 7> woche;
     for (auto _ : state) {
         s.Woche_Laden(montag, woche);

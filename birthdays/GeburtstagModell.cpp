@@ -1,64 +1,23 @@
 #include "GeburtstagModell.h"
-#include "Sortieren.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace festora {
 using namespace dateistrg;
 
-bool Kleiner(const TGeburtstag& a, const TGeburtstag& b) {
-    if (a.Name.Leer()) return false;
-    if (b.Name.Leer()) return true;
-    const std::size_t n = std::min(a.Name.Groesse(), b.Name.Groesse());
-    const int c = std::memcmp(a.Name.Zeichen.data(), b.Name.Zeichen.data(), n); // unsigned bytes
-    if (c != 0) return c < 0;
-    return a.Name.Groesse() < b.Name.Groesse();
-}
-
-void Geburtstage_Sortieren(TGeburtstagTag& tag) { Slots_Sortieren(tag.Geburtstage, Kleiner); }
-
 TGeburtstagModell::TGeburtstagModell(GeburtstagSpeicher& speicher) : speicher_(speicher) {}
-
-namespace {
-void Laden(GeburtstagSpeicher& speicher, const std::string& name, TGeburtstagTag& tag, Stand& stand) {
-    stand = {};
-    dateistrg::Tag_Laden(
-        speicher, name, tag, [&](TGeburtstagTag& t, const std::string& n) { speicher.GeburtstagTag_Lesen(n, t, &stand); },
-        GeburtstagTag_Leeren);
-    Luecken_Schliessen(tag);
-}
-} // namespace
 
 void TGeburtstagModell::Tag_Laden(int tag, int monat) {
     name_ = GeburtstagDateiName(tag, monat);
-    // The look before the read: a change in between shows at the next look.
-    speicher_.Ansehen(name_, gesehen_);
-    Laden(speicher_, name_, Aktueller_Tag, Stand);
+    speicher_.Zeigen(name_, Gezeigt());
 }
 
-bool TGeburtstagModell::Aenderung_Laden() {
-    if (name_.empty() || !speicher_.Anders_Als(name_, gesehen_, Stand)) return false;
-    Laden(speicher_, name_, Aktueller_Tag, Stand);
-    return true;
-}
+bool TGeburtstagModell::Aenderung_Laden() { return !name_.empty() && speicher_.Nachschauen(name_, Gezeigt()); }
 
-int Geburtstag_Finden(const TGeburtstagTag& tag, const TGeburtstag& g, int bevorzugt) {
-    auto gleich = [&](const TGeburtstag& s) {
-        return !s.Name.Leer() && s.Name.Text() == g.Name.Text() && s.Jahr == g.Jahr;
-    };
-    if (bevorzugt >= 0 && bevorzugt < Max_Geburtstage && gleich(tag.Geburtstage[bevorzugt])) return bevorzugt;
-    for (int i = 0; i < Max_Geburtstage; ++i)
-        if (gleich(tag.Geburtstage[i])) return i;
-    return -1;
-}
-
-void Luecken_Schliessen(TGeburtstagTag& tag) {
-    // A file from another tool may leave empty slots between names. Every line of the list
-    // must be the slot of the same number, or a new name would land on an old one; the
-    // file itself is written closed only with the next change.
-    std::stable_partition(tag.Geburtstage.begin(), tag.Geburtstage.end(),
-                          [](const TGeburtstag& g) { return !g.Name.Leer(); });
+bool TGeburtstagModell::Aenderbar() {
+    return !name_.empty() && speicher_.Aenderbar(name_, Gezeigt(), [this] {
+        if (Liste_Anzeigen) Liste_Anzeigen();
+    });
 }
 
 std::vector<std::string> TGeburtstagModell::Namen() const {
@@ -108,23 +67,9 @@ bool TGeburtstagModell::Geburtstag_Uebernehmen(int index, const std::optional<st
 
 void TGeburtstagModell::Aendern(int tag, int monat,
                                 const std::function<std::optional<std::string>(TGeburtstagTag&)>& aendern) {
-    Tagesstand<TGeburtstagTag> t{Aktueller_Tag, Stand};
-    std::string grund;
-    const auto e = speicher_.GeburtstagTag_Aendern(
-        GeburtstagDateiName(tag, monat), t,
-        [this](const std::string& n, TGeburtstagTag& g, dateistrg::Stand& s) { Laden(speicher_, n, g, s); },
-        aendern,
-        [&](const TGeburtstagTag& neu) {
-            Aktueller_Tag = neu;
-            if (Liste_Anzeigen) Liste_Anzeigen();
-        },
-        grund);
-    Aktueller_Tag = t.tag;
-    Stand = t.stand;
-    gesehen_.bekannt = false;
-    if (e == Aenderung::Gespeichert || e == Aenderung::Fehler) return;
-    if (Liste_Anzeigen) Liste_Anzeigen();
-    speicher_.Hinweis_Melden(grund);
+    speicher_.Aendern(GeburtstagDateiName(tag, monat), Gezeigt(), aendern, [this] {
+        if (Liste_Anzeigen) Liste_Anzeigen();
+    });
 }
 
 void TGeburtstagModell::Geburtstag_Loeschen(int k, int tag, int monat) {

@@ -3,6 +3,7 @@
 // name, and new, edited and deleted entries, each saved at once.
 
 #include "GeburtstagSpeicher.h"
+#include "Tagesregeln.h"
 
 #include <functional>
 #include <optional>
@@ -14,7 +15,11 @@ namespace festora {
 using dateistrg::TGeburtstag;
 using dateistrg::TGeburtstagTag;
 
-inline constexpr int Max_Geburtstage = 10;
+using dateistrg::Geburtstag_Finden;
+using dateistrg::Geburtstage_Sortieren;
+using dateistrg::Kleiner;
+using dateistrg::Luecken_Schliessen;
+using dateistrg::Max_Geburtstage;
 inline constexpr std::size_t Max_Namenslaenge = 20;
 
 inline constexpr const char* Meldung_Zu_Lang =
@@ -29,15 +34,6 @@ inline constexpr const char* Meldung_Weg = "Inzwischen hat ein anderes Programm 
 inline constexpr int Nachschau_Abstand = 1000;
 inline constexpr const char* Meldung_Kein_Name =
     "Es wurde kein Name eingegeben!\r\rDer Geburtstag wurde nicht gespeichert!";
-
-// Ascending by name, byte by byte as unsigned values; an empty slot is greater than any
-// name, so the occupied slots come first.
-bool Kleiner(const TGeburtstag& a, const TGeburtstag& b);
-void Geburtstage_Sortieren(TGeburtstagTag& tag);
-// Moves the names together to the front, in their order and with their years.
-void Luecken_Schliessen(TGeburtstagTag& tag);
-// The slot that holds exactly this name and year, looked for at bevorzugt first; -1 if none.
-int Geburtstag_Finden(const TGeburtstagTag& tag, const TGeburtstag& g, int bevorzugt);
 
 class TGeburtstagModell {
 public:
@@ -57,6 +53,9 @@ public:
     std::vector<std::string> Namen() const;
     int Anzahl() const;
 
+    // Whether the loaded day may be changed now (see Tagesspeicher::Aenderbar); asked before
+    // the user types a name.
+    bool Aenderbar();
     // Stores the name given in the input box (nothing when it was cancelled) with the year
     // in slot index, sorts and saves. Gives false when nothing was stored. A slot behind
     // the names is a new entry, and its cancelling is reported.
@@ -71,6 +70,7 @@ public:
 
 private:
     void Aendern(int tag, int monat, const std::function<std::optional<std::string>(TGeburtstagTag&)>& aendern);
+    dateistrg::Gezeigt<TGeburtstagTag> Gezeigt() { return {Aktueller_Tag, Stand, gesehen_}; }
 
     dateistrg::GeburtstagSpeicher& speicher_;
     std::string name_; // the loaded day's file

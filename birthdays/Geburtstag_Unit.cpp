@@ -161,6 +161,8 @@ void TGeburtstag_Fenster::PopupMenuPopup() {
 
 void TGeburtstag_Fenster::GeburtstagAktionClick(QAction* sender) {
     const int k = Markierte_Zeile();
+    // Before the input box: the user should not type what cannot be saved.
+    if ((sender == NeuerGeburtstag1 || k >= 0) && !p_.modell.Aenderbar()) return;
     if (sender == NeuerGeburtstag1) {
         Geburtstag_Bearbeiten(ui_->Geburtstage_ListBox->count(), {});
     } else if (sender == Geburtstagbearbeiten1 && k >= 0) {

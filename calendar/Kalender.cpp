@@ -1,7 +1,7 @@
 #include "Kalender.h"
 #include "Cp1252.h"
 #include "Windowszonen.h"
-#include "WochenModell.h"
+#include "Tagesregeln.h"
 
 #include <libical/ical.h>
 
@@ -735,19 +735,19 @@ Eintragung Termin_Hinzufuegen(TTerminTag& tag, const Vorhaben& v, std::string& g
             Ohne_Raender(t.Beschreibung.Text()) == Ohne_Raender(v.Beschreibung))
             return Eintragung::Vorhanden;
     }
-    if (n >= planer::Max_Termine) {
+    if (n >= dateistrg::Max_Termine) {
         grund = "der Tag hat schon 20 Termine";
         return Eintragung::Abgelehnt;
     }
     const auto index = static_cast<std::uint8_t>(n);
     if (auto meldung =
-            planer::Termin_Pruefen(tag, index, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute)) {
+            dateistrg::Termin_Pruefen(tag, index, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute)) {
         grund = *meldung;
         return Eintragung::Abgelehnt;
     }
-    planer::Termin_Eintragen(tag, index, v.Beschreibung, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde,
+    dateistrg::Termin_Eintragen(tag, index, v.Beschreibung, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde,
                              v.Ende_Minute);
-    planer::Termine_Sortieren(tag);
+    dateistrg::Termine_Sortieren(tag);
     return Eintragung::Neu;
 }
 

@@ -81,26 +81,21 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
 Tagesausgang TerminTag_Aendern(TerminSpeicher& speicher, const std::string& name,
                                const std::function<bool(TTerminTag&)>& aendern) {
     Tagesstand<TTerminTag> tag;
-    speicher.TerminTag_Laden(name, tag.tag, tag.stand);
-    // Never replace a day that we could not read: it would lose what it holds.
-    if (tag.stand.vorhanden && speicher.DateiFehler() != 0) return Tagesausgang::NichtLesbar;
+    speicher.Laden(name, tag.tag, tag.stand);
     // The store applies the change anew to a day that a planner saved meanwhile, so that the
-    // import never overwrites it; each round starts from the day as read then.
-    bool geaendert = false, lesbar = true;
+    // import never overwrites it, and refuses a day that could not be read; each round
+    // starts from the day as read then. Its reasons are told per appointment here.
+    bool geaendert = false;
     std::string grund;
-    const Aenderung e = speicher.TerminTag_Aendern(
+    const Aenderung e = speicher.Aendern(
         name, tag,
         [&](TTerminTag& t) -> std::optional<std::string> {
-            if (tag.stand.vorhanden && speicher.DateiFehler() != 0) {
-                lesbar = false;
-                return std::string("nicht lesbar");
-            }
             geaendert = aendern(t);
             if (!geaendert) return std::string();
             return std::nullopt;
         },
         nullptr, grund);
-    if (!lesbar) return Tagesausgang::NichtLesbar;
+    if (e == Aenderung::Nicht_Lesbar) return Tagesausgang::NichtLesbar;
     if (!geaendert) return Tagesausgang::Unveraendert;
     return e == Aenderung::Gespeichert ? Tagesausgang::Gespeichert : Tagesausgang::NichtGespeichert;
 }

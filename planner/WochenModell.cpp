@@ -1,5 +1,4 @@
 #include "WochenModell.h"
-#include "Sortieren.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,20 +6,14 @@
 namespace planer {
 using namespace dateistrg;
 
-void Termine_Sortieren(TTerminTag& tag) {
-    // By start time; an empty slot (99:99) sorts behind every appointment.
-    Slots_Sortieren(tag.Termine, [](const TTermin& a, const TTermin& b) {
-        return Zeit_Minuten(a.Anfang_Stunde, a.Anfang_Minute) < Zeit_Minuten(b.Anfang_Stunde, b.Anfang_Minute);
-    });
-}
-
 int Beschreibungsbreite(int d, int zeilen) {
     return zeilen > (d == 6 ? 3 : 4) ? Breite_Termin_Schmal : Breite_Termin_Breit;
 }
 
 TWochenModell::TWochenModell(TerminSpeicher& speicher, plattform::Uhr& uhr) : speicher_(speicher), uhr_(uhr) {
     TerminTag_Leeren(Bearbeitungstag);
-    for (auto& t : Woche) TerminTag_Leeren(t);
+    for (auto& t : Woche)
+        TerminTag_Leeren(t);
 }
 
 Datum TWochenModell::Heute() const { return DatumVon(uhr_.jetzt()); }
@@ -28,22 +21,64 @@ void TWochenModell::Wochenstart() { Angezeigte_Woche = Wochenanfang(Heute()); }
 void TWochenModell::Naechste_Woche() { Angezeigte_Woche = PlusTage(Angezeigte_Woche, 7); }
 void TWochenModell::Vorherige_Woche() { Angezeigte_Woche = PlusTage(Angezeigte_Woche, -7); }
 void TWochenModell::Laden() {
-    // The look before the read: a change in between shows at the next look.
-    for (int d = 0; d < 7; ++d) speicher_.Ansehen(TerminDateiName(Tag(d)), gesehen_[d]);
-    speicher_.Woche_Laden(Angezeigte_Woche, Woche, Staende);
+    for (int d = 0; d < 7; ++d)
+        speicher_.Zeigen(TerminDateiName(Tag(d)), Gezeigt(d));
 }
 
-void TWochenModell::Tag_Laden(int d) { speicher_.TerminTag_Laden(TerminDateiName(Tag(d)), Woche[d], Staende[d]); }
+namespace {
+std::string Ordner_Weg_Text(const std::string& ordner) {
+    return "Der Arbeitsordner „" + ordner +
+           "“ ist nicht mehr erreichbar!\r\rEr wurde umbenannt oder entfernt, oder das Netzlaufwerk ist getrennt. "
+           "Die Woche zeigt die Termine, wie sie zuletzt gelesen wurden; ändern lässt sich nichts, bis der "
+           "Ordner wieder da ist.";
+}
+std::string Ordner_Fehlt_Text(const std::string& ordner) {
+    return "Die Änderung wurde nicht gespeichert!\r\rDer Arbeitsordner „" + ordner +
+           "“ ist nicht erreichbar. Sobald er wieder da ist, lässt sich die Woche wieder ändern.";
+}
+} // namespace
+
+bool TWochenModell::Ordner_Pruefen() {
+    const bool fehlt = !speicher_.Ordner_Erreichbar();
+    if (fehlt == Ordner_Fehlt) return fehlt;
+    Ordner_Fehlt = fehlt;
+    if (Ordner_Anzeigen) Ordner_Anzeigen();
+    // Once, when it goes: a folder that stays away is not news every second.
+    if (fehlt) speicher_.Fehler_Melden(code::OrdnerFehlt, Ordner_Weg_Text(speicher_.Ordner()));
+    return fehlt;
+}
 
 std::vector<int> TWochenModell::Aenderungen_Laden() {
+    const bool warWeg = Ordner_Fehlt;
+    // Without the folder every day would read as empty: what was last read stays shown.
+    if (Ordner_Pruefen()) return {};
     std::vector<int> geaendert;
-    for (int d = 0; d < 7; ++d) {
-        if (!speicher_.Anders_Als(TerminDateiName(Tag(d)), gesehen_[d], Staende[d])) continue;
-        Tag_Laden(d);
-        geaendert.push_back(d);
+    if (warWeg) {
+        Laden();
+        for (int d = 0; d < 7; ++d)
+            geaendert.push_back(d);
+        return geaendert;
     }
+    for (int d = 0; d < 7; ++d)
+        if (speicher_.Nachschauen(TerminDateiName(Tag(d)), Gezeigt(d))) geaendert.push_back(d);
     return geaendert;
 }
+
+bool TWochenModell::Ordner_Da() {
+    const bool warWeg = Ordner_Fehlt;
+    if (!Ordner_Pruefen()) return true;
+    // A folder that went just now has been told of already.
+    if (warWeg) speicher_.Fehler_Melden(code::OrdnerFehlt, Ordner_Fehlt_Text(speicher_.Ordner()));
+    return false;
+}
+
+bool TWochenModell::Aenderbar(int d) {
+    if (!Ordner_Da()) return false;
+    return speicher_.Aenderbar(TerminDateiName(Tag(d)), Gezeigt(d), [&] {
+        if (Tag_Anzeigen) Tag_Anzeigen(d);
+    });
+}
+
 Datum TWochenModell::Tag(int d) const { return PlusTage(Angezeigte_Woche, d); }
 std::string TWochenModell::Tagestitel(int d) const { return Tag_Text(Tag(d)); }
 int TWochenModell::Anzahl(int d) const { return TerminTag_Anzahl(Woche[d]); }
@@ -75,34 +110,12 @@ constexpr const char* Termin_Weg =
     "gespeichert ist.";
 } // namespace
 
-int Termin_Finden(const TTerminTag& tag, const TTermin& t, int bevorzugt) {
-    auto gleich = [&](const TTermin& s) {
-        return !s.Beschreibung.Leer() && s.Beschreibung.Text() == t.Beschreibung.Text() &&
-               s.Anfang_Stunde == t.Anfang_Stunde && s.Anfang_Minute == t.Anfang_Minute &&
-               s.Ende_Stunde == t.Ende_Stunde && s.Ende_Minute == t.Ende_Minute;
-    };
-    if (bevorzugt >= 0 && bevorzugt < Max_Termine && gleich(tag.Termine[bevorzugt])) return bevorzugt;
-    for (int i = 0; i < Max_Termine; ++i)
-        if (gleich(tag.Termine[i])) return i;
-    return -1;
-}
-
 void TWochenModell::Aendern(int d, const std::function<std::optional<std::string>(TTerminTag&)>& aendern) {
-    Tagesstand<TTerminTag> tag{Woche[d], Staende[d]};
-    std::string grund;
-    const auto e = speicher_.TerminTag_Aendern(
-        TerminDateiName(Tag(d)), tag, aendern,
-        [&](const TTerminTag& neu) {
-            Woche[d] = neu;
-            if (Tag_Anzeigen) Tag_Anzeigen(d);
-        },
-        grund);
-    Woche[d] = tag.tag;
-    Staende[d] = tag.stand;
-    gesehen_[d].bekannt = false;
-    if (e == Aenderung::Gespeichert || e == Aenderung::Fehler) return;
-    if (Tag_Anzeigen) Tag_Anzeigen(d);
-    speicher_.Hinweis_Melden(grund);
+    // The folder may have gone since the editor opened.
+    if (!Ordner_Da()) return;
+    speicher_.Aendern(TerminDateiName(Tag(d)), Gezeigt(d), aendern, [&] {
+        if (Tag_Anzeigen) Tag_Anzeigen(d);
+    });
 }
 
 void TWochenModell::Termin_Uebernehmen(int d) {
@@ -122,8 +135,8 @@ void TWochenModell::Termin_Uebernehmen(int d) {
         }
         if (auto f = Termin_Pruefen(tag, static_cast<std::uint8_t>(index), t.Anfang_Stunde, t.Anfang_Minute,
                                     t.Ende_Stunde, t.Ende_Minute))
-            return std::string(neu ? "Der Termin" : "Die Änderung") + " wurde nicht gespeichert!\r\r" +
-                   Tag_Geaendert + " " + *f;
+            return std::string(neu ? "Der Termin" : "Die Änderung") + " wurde nicht gespeichert!\r\r" + Tag_Geaendert +
+                   " " + *f;
         tag.Termine[index] = t;
         Termine_Sortieren(tag);
         return std::nullopt;
@@ -137,47 +150,19 @@ void TWochenModell::Termin_Loeschen(int d, int zeile) {
         const int k = Termin_Finden(tag, alt, zeile);
         if (k < 0) return std::string("Der Termin wurde nicht gelöscht!\r\r") + Termin_Weg;
         const int n = std::max(TerminTag_Anzahl(tag), k + 1);
-        for (int i = k; i + 1 < n; ++i) tag.Termine[i] = tag.Termine[i + 1];
+        for (int i = k; i + 1 < n; ++i)
+            tag.Termine[i] = tag.Termine[i + 1];
         TerminSlot_Leeren(tag.Termine[n - 1]);
         return std::nullopt;
     });
-}
-
-std::optional<std::string> Termin_Pruefen(const TTerminTag& tag, std::uint8_t index, std::uint8_t as,
-                                          std::uint8_t am, std::uint8_t es, std::uint8_t em) {
-    if (as > 23 || es > 23) return "Der Wert für die Stunde muss zwischen 0 und 23 liegen!";
-    if (am > 59 || em > 59) return "Der Wert für die Minute muss zwischen 0 und 59 liegen!";
-    const int S = Zeit_Minuten(as, am), E = Zeit_Minuten(es, em);
-    if (E - S < 1) return "Ein Termin muss mindestens 1 Minute dauern!";
-    for (int i = 0; i < Max_Termine; ++i) {
-        if (i == index) continue;
-        const TTermin& t = tag.Termine[i];
-        const int s = Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
-        const int e = Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute);
-        if (s == S) return "Zu diesem Zeitpunkt beginnt bereits ein Termin!";
-        if (e == E) return "Zu diesem Zeitpunkt endet bereits ein Termin!";
-        if (s < S && S < e) return "Zum Zeitpunkt des Terminanfangs ist bereits ein anderer Termin aktiv!";
-        if (s < E && E < e) return "Zum Zeitpunkt des Terminendes ist bereits ein anderer Termin aktiv!";
-        if (S < s && e < E) return "In diesem Zeitraum ist bereits ein anderer Termin aktiv!";
-    }
-    return std::nullopt;
-}
-
-void Termin_Eintragen(TTerminTag& tag, std::uint8_t index, const std::string& beschreibung, std::uint8_t as,
-                      std::uint8_t am, std::uint8_t es, std::uint8_t em) {
-    TTermin& t = tag.Termine[index];
-    t.Beschreibung.Setzen(beschreibung);
-    t.Anfang_Stunde = as;
-    t.Anfang_Minute = am;
-    t.Ende_Stunde = es;
-    t.Ende_Minute = em;
 }
 
 namespace {
 // Digits with blanks around them and at most one full stop after them.
 std::optional<int> Jahr_Lesen(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     const std::size_t anfang = i;
     long wert = 0;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
@@ -185,9 +170,11 @@ std::optional<int> Jahr_Lesen(const std::string& text) {
         ++i;
     }
     if (i == anfang) return std::nullopt;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     if (i < text.size() && text[i] == '.') ++i;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     if (i != text.size()) return std::nullopt;
     return static_cast<int>(wert);
 }

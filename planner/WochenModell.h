@@ -3,6 +3,7 @@
 // day records, paging, the rows the lists show, and creating, editing and deleting
 // appointments with their day files kept up to date.
 
+#include "Tagesregeln.h"
 #include "TerminSpeicher.h"
 
 #include <array>
@@ -19,14 +20,16 @@ using dateistrg::TTerminTag;
 
 using Zeile = dateistrg::TerminZeile;
 
-inline constexpr int Max_Termine = 20;
+using dateistrg::Max_Termine;
+using dateistrg::Termin_Eintragen;
+using dateistrg::Termin_Finden;
+using dateistrg::Termin_Pruefen;
+using dateistrg::Termine_Sortieren;
+
 inline constexpr int Breite_Termin_Schmal = 141;
 inline constexpr int Breite_Termin_Breit = 157;
 // How often the shown days' files are looked at for other programs' changes, in ms.
 inline constexpr int Nachschau_Abstand = 1000;
-
-// Sorts the 20 slots by start time, empty slots (start 99:99) behind all appointments.
-void Termine_Sortieren(TTerminTag& tag);
 
 // Sunday's list is lower and narrows one row earlier.
 int Beschreibungsbreite(int d, int zeilen);
@@ -52,6 +55,11 @@ public:
     // Called when a day's list must show its day anew (before its file is written, so
     // that a store message stands over the list that already shows the change).
     std::function<void(int d)> Tag_Anzeigen;
+    // Whether the working folder has gone away (renamed, removed, a network drive cut off):
+    // the week then shows its days as last read and takes no change until the folder is back.
+    bool Ordner_Fehlt = false;
+    // Called when Ordner_Fehlt changes, before the user is told.
+    std::function<void()> Ordner_Anzeigen;
 
     Datum Heute() const;
     void Wochenstart();
@@ -62,36 +70,31 @@ public:
     std::string Tagestitel(int d) const;
     int Anzahl(int d) const;
 
+    // Whether day d may be changed now: the working folder is there and the day's file, if
+    // any, was read cleanly (see Tagesspeicher::Aenderbar). Tells the user why not.
+    bool Aenderbar(int d);
     void Neu_Vorbereiten(int d);
     void Bearbeiten_Vorbereiten(int d, int zeile);
     void Termin_Uebernehmen(int d);
     void Termin_Loeschen(int d, int zeile);
 
     // Reads anew the shown days whose files another program has changed since they were
-    // read; gives their numbers. A cheap look at each file's size and time first.
+    // read, or that now read cleanly; gives their numbers. A cheap look at each file's size
+    // and time first. Notices a working folder that went away or came back.
     std::vector<int> Aenderungen_Laden();
 
 private:
     void Kopie_Machen(int d, int index);
     void Aendern(int d, const std::function<std::optional<std::string>(TTerminTag&)>& aendern);
-    void Tag_Laden(int d);
+    dateistrg::Gezeigt<TTerminTag> Gezeigt(int d) { return {Woche[d], Staende[d], gesehen_[d]}; }
+    bool Ordner_Pruefen();
+    bool Ordner_Da();
 
     std::array<dateistrg::Gesehen, 7> gesehen_{};
 
     dateistrg::TerminSpeicher& speicher_;
     plattform::Uhr& uhr_;
 };
-
-// The checks of the editor's OK, in their order; the first failing one gives its message.
-std::optional<std::string> Termin_Pruefen(const TTerminTag& tag, std::uint8_t index, std::uint8_t anfangStunde,
-                                          std::uint8_t anfangMinute, std::uint8_t endeStunde,
-                                          std::uint8_t endeMinute);
-// The slot that holds exactly the appointment t, looked for at bevorzugt first; -1 if none.
-int Termin_Finden(const TTerminTag& tag, const TTermin& t, int bevorzugt);
-
-// Writes an accepted appointment into its slot; the description is cut to 255 characters.
-void Termin_Eintragen(TTerminTag& tag, std::uint8_t index, const std::string& beschreibung, std::uint8_t as,
-                      std::uint8_t am, std::uint8_t es, std::uint8_t em);
 
 struct GeheZu_Ergebnis {
     std::optional<Datum> Montag;

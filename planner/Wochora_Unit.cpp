@@ -55,6 +55,10 @@ TWochora_Fenster::TWochora_Fenster(Wochora_Programm& programm)
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
 
     p_.modell.Tag_Anzeigen = [this](int d) { SchreibeTerminListe(d); };
+    // Greyed while the working folder is away: the days shown are what was last read.
+    p_.modell.Ordner_Anzeigen = [this] {
+        for (QTreeWidget* l : listen_) l->setEnabled(!p_.modell.Ordner_Fehlt);
+    };
 
     // Another planner on the same folder, perhaps on another computer: a network folder
     // sends no change notices, so the shown files are looked at, cheaply, once a second.
@@ -193,6 +197,8 @@ void TWochora_Fenster::Wochentagausgabe_TerminBearbeiten(int d) {
 
 void TWochora_Fenster::NeuerTermin_MenuItemClick() {
     const int d = menueTag_;
+    // Before the editor: the user should not type what cannot be saved.
+    if (!p_.modell.Aenderbar(d)) return;
     p_.modell.Neu_Vorbereiten(d);
     Wochentagausgabe_TerminBearbeiten(d);
     auto& e = p_.editor.Ui();
@@ -209,7 +215,7 @@ void TWochora_Fenster::NeuerTermin_MenuItemClick() {
 void TWochora_Fenster::Terminbearbeiten_MenuItemClick() {
     const int d = menueTag_;
     const int zeile = Markierte_Zeile(d);
-    if (zeile < 0) return;
+    if (zeile < 0 || !p_.modell.Aenderbar(d)) return;
     p_.modell.Bearbeiten_Vorbereiten(d, zeile);
     Wochentagausgabe_TerminBearbeiten(d);
     p_.editor.setWindowTitle(QStringLiteral("Termin bearbeiten"));
@@ -223,7 +229,7 @@ void TWochora_Fenster::Terminbearbeiten_MenuItemClick() {
 void TWochora_Fenster::TerminLoeschen_MenuItemClick() {
     const int d = menueTag_;
     const int zeile = Markierte_Zeile(d);
-    if (zeile < 0) return;
+    if (zeile < 0 || !p_.modell.Aenderbar(d)) return;
     if (!p_.dienste.dialoge.Bestaetigen("Möchten Sie den markierten Termin wirklich löschen?")) return;
     p_.modell.Termin_Loeschen(d, zeile);
 }

@@ -2,20 +2,21 @@
 #include "Plattform.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <utility>
 #include <csignal>
 #include <ctime>
-#include <limits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
+
+#include <vector>
 
 #include <algorithm>
 #include <cstring>
-
 
 namespace plattform {
 namespace {
@@ -28,8 +29,8 @@ std::optional<Zeitpunkt> ausTm(const std::tm& t, long millis) {
     if (jahr < static_cast<int>(year::min()) || jahr > static_cast<int>(year::max())) return std::nullopt;
     const auto tag = sys_days{year{static_cast<int>(jahr)} / month{static_cast<unsigned>(t.tm_mon + 1)} /
                               day{static_cast<unsigned>(t.tm_mday)}};
-    return time_point_cast<milliseconds>(tag) + hours{t.tm_hour} + minutes{t.tm_min} +
-           seconds{t.tm_sec} + milliseconds{millis};
+    return time_point_cast<milliseconds>(tag) + hours{t.tm_hour} + minutes{t.tm_min} + seconds{t.tm_sec} +
+           milliseconds{millis};
 }
 
 std::optional<Zeitpunkt> lokalAusEpoche(std::time_t s, long nanos) {
@@ -68,7 +69,7 @@ bool OrdnerSichern(const std::string& name) {
 // swapped in meanwhile is taken for the file we looked at.
 std::optional<DateiHandle> NurRegulaer(int fd) {
     if (fd < 0) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
@@ -84,12 +85,13 @@ bool DarfAusfuehren(const struct stat& st) {
     bool inGruppe = st.st_gid == ::getegid();
     std::vector<gid_t> gruppen(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
     const int n = ::getgroups(static_cast<int>(gruppen.size()), gruppen.data());
-    for (int i = 0; i < n && !inGruppe; ++i) inGruppe = gruppen[static_cast<std::size_t>(i)] == st.st_gid;
+    for (int i = 0; i < n && !inGruppe; ++i)
+        inGruppe = gruppen[static_cast<std::size_t>(i)] == st.st_gid;
     return (st.st_mode & (inGruppe ? S_IXGRP : S_IXOTH)) != 0;
 }
 
 bool LaeuftHier(int fd, Fundort ort) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (ort == Fundort::Arbeitsordner) {
         if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
@@ -98,7 +100,7 @@ bool LaeuftHier(int fd, Fundort ort) {
     if (!DarfAusfuehren(st)) return false;
     // A folder on a file system mounted without the right to run programs (a network share,
     // often) would start nothing.
-    struct statvfs fs{};
+    struct statvfs fs {};
     if (::fstatvfs(fd, &fs) == 0 && (fs.f_flag & ST_NOEXEC)) return false;
     char kopf[4] = {};
     const ssize_t n = ::pread(fd, kopf, sizeof kopf, 0);
@@ -118,7 +120,7 @@ public:
 class LinuxDateisystem final : public Dateisystem {
 public:
     bool istDatei(const std::string& name) override {
-        struct stat st{};
+        struct stat st {};
         return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
@@ -131,8 +133,8 @@ public:
     std::optional<DateiHandle> oeffnen(const std::string& name) override {
         // A day kept as a link to a file elsewhere reads as that file; only writing never
         // goes through a link. O_NONBLOCK: a FIFO of a day file's name must never hang the
-        // program.
-        return NurRegulaer(::open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        // program. Read-only: setting the time of its own file needs ownership, not the mode.
+        return NurRegulaer(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     }
 
     std::optional<DateiHandle> erstellen(const std::string& name) override {
@@ -141,7 +143,7 @@ public:
     }
 
     bool ersetzbarMachen(DateiHandle h, const std::string& ziel) override {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(ziel.c_str(), &st) != 0) return errno == ENOENT;
         // A link or anything else that is not a day file is replaced as a name, never written
         // through; only a regular file has rights worth keeping.
@@ -202,7 +204,7 @@ public:
     bool schliessen(DateiHandle h) override { return ::close(static_cast<int>(h)) == 0; }
 
     bool loeschen(const std::string& name) override {
-        struct stat st{};
+        struct stat st {};
         // A folder of a day file's name is not a day file.
         if (::lstat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
         return ::unlink(name.c_str()) == 0;
@@ -215,7 +217,7 @@ public:
     bool ordnerSichern(const std::string& name) override { return OrdnerSichern(name); }
 
     std::optional<Merkmale> ansehen(const std::string& name) override {
-        struct stat st{};
+        struct stat st {};
         if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
         const auto ns = [](const timespec& t) {
             return static_cast<std::uint64_t>(t.tv_sec) * 1000000000ULL + static_cast<std::uint64_t>(t.tv_nsec);
@@ -233,7 +235,7 @@ public:
         while (const dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
             if (n.compare(0, anfang.size(), anfang) != 0) continue;
-            struct stat st{};
+            struct stat st {};
             if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
                 gefunden.push_back(ordner + n);
         }
@@ -255,8 +257,26 @@ public:
         return name;
     }
 
+    std::string arbeitsordner() override {
+        std::vector<char> pfad(4096);
+        while (!::getcwd(pfad.data(), pfad.size())) {
+            if (errno != ERANGE || pfad.size() > (1u << 20)) return {};
+            pfad.resize(pfad.size() * 2);
+        }
+        return pfad.data();
+    }
+
+    bool istArbeitsordner(const std::string& pfad) override {
+        // The process keeps its folder even when it is renamed or removed; only the name, and
+        // the share behind it, tell whether others still find the days there.
+        struct stat hier {
+        }, dort{};
+        return ::stat(".", &hier) == 0 && ::stat(pfad.c_str(), &dort) == 0 && S_ISDIR(dort.st_mode) &&
+               hier.st_dev == dort.st_dev && hier.st_ino == dort.st_ino;
+    }
+
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(static_cast<int>(h), &st) != 0) return std::nullopt;
         return lokalAusEpoche(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     }

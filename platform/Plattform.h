@@ -57,8 +57,9 @@ public:
     // the working folder only a file that this user or the administrator owns and that no
     // one else may write.
     virtual bool istProgramm(const std::string& name, Fundort ort) = 0;
-    // Opens an existing regular file, or the regular file a link points to, for reading and
-    // writing; others may read and write it meanwhile. Never blocks on special files.
+    // Opens an existing regular file, or the regular file a link points to, for reading, and
+    // for setting its time where this user may; others may read and write it meanwhile. A
+    // file this user may read but not write opens all the same. Never blocks on special files.
     virtual std::optional<DateiHandle> oeffnen(const std::string& name) = 0;
     // Creates a new file for reading and writing. Fails when anything of that name exists
     // (a file, a link, a FIFO): the working folder is shared, and whatever lies there may
@@ -94,6 +95,11 @@ public:
     virtual bool prozessLebt(std::uint64_t kennung) = 0;
     // The name of this computer, as the network knows it.
     virtual std::string rechnerName() = 0;
+    // The folder this process works in, as a full path; empty when it cannot be had.
+    virtual std::string arbeitsordner() = 0;
+    // Whether pfad still names the folder this process works in: a folder renamed, removed,
+    // or on a share that went away no longer does, though the process may still be inside it.
+    virtual bool istArbeitsordner(const std::string& pfad) = 0;
     // The file's last-modification time as local wall-clock time, from the open file.
     virtual std::optional<Zeitpunkt> zeitLesen(DateiHandle h) = 0;
     // Sets the last-modification time from a local wall-clock time, with the time-zone

@@ -51,9 +51,10 @@ bool IstTagesdatei(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
 // lets a save replace the day file while the monitor has it open. Reading follows a link
 // to the file it names; the files of cloud-synced folders carry reparse points of their
 // own and open as any other file.
-std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art, DWORD zusatz) {
-    const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, Teilen_Alles, nullptr, art,
-                                 FILE_ATTRIBUTE_NORMAL | zusatz, nullptr);
+std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art, DWORD zusatz,
+                                   DWORD zugriff = GENERIC_READ | GENERIC_WRITE) {
+    const HANDLE h =
+        CreateFileA(name.c_str(), zugriff, Teilen_Alles, nullptr, art, FILE_ATTRIBUTE_NORMAL | zusatz, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
     if (!IstTagesdatei(h, info)) {
@@ -94,8 +95,12 @@ public:
 class WindowsDateisystem final : public Dateisystem {
 public:
     bool istDatei(const std::string& name) override { return ansehen(name).has_value(); }
+    // Reading needs no more than the right to read; the right to set the time is asked for
+    // too, where this user has it, for the time fix after a save.
     std::optional<DateiHandle> oeffnen(const std::string& name) override {
-        return Oeffnen(name, OPEN_EXISTING, 0);
+        if (auto h = Oeffnen(name, OPEN_EXISTING, 0, GENERIC_READ | FILE_WRITE_ATTRIBUTES)) return h;
+        if (GetLastError() != ERROR_ACCESS_DENIED) return std::nullopt;
+        return Oeffnen(name, OPEN_EXISTING, 0, GENERIC_READ);
     }
     // CREATE_NEW fails on anything of that name, a dangling link too; the reparse flag keeps
     // it from creating a file at a link's target.
@@ -238,6 +243,35 @@ public:
         DWORD n = sizeof name;
         if (!GetComputerNameA(name, &n)) return {};
         return std::string(name, n);
+    }
+
+    std::string arbeitsordner() override {
+        std::wstring pfad(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(pfad.size()), pfad.data());
+            if (n == 0) return {};
+            if (n < pfad.size()) {
+                pfad.resize(n);
+                break;
+            }
+            pfad.resize(n);
+        }
+        const int laenge = WideCharToMultiByte(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), nullptr, 0,
+                                               nullptr, nullptr);
+        std::string text(static_cast<std::size_t>(std::max(laenge, 0)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), text.data(), laenge, nullptr,
+                            nullptr);
+        return text;
+    }
+
+    // Windows keeps the folder a process works in from being renamed or removed; what goes
+    // away is a network drive, and then the name no longer answers.
+    bool istArbeitsordner(const std::string& pfad) override {
+        const int laenge = MultiByteToWideChar(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), nullptr, 0);
+        std::wstring w(static_cast<std::size_t>(std::max(laenge, 0)), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), w.data(), laenge);
+        const DWORD a = GetFileAttributesW(w.c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
     }
 
     // The rules of the file's own date, not today's: FileTimeToLocalFileTime would apply

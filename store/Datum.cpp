@@ -6,8 +6,8 @@ namespace dateistrg {
 using namespace std::chrono;
 
 namespace {
-const char* const Wochentagsnamen[7] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag",
-                                         "Freitag", "Samstag", "Sonntag"};
+const char* const Wochentagsnamen[7] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                                        "Freitag", "Samstag",  "Sonntag"};
 }
 
 const char* const Monatsnamen[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
@@ -46,9 +46,9 @@ std::string Jahr_Vierstellig(int jahr) {
 } // namespace
 
 std::string Tag_Text(Datum d) {
-    return std::string(Wochentagsnamen[Wochentag_Index(d)]) + ", " +
-           std::to_string(static_cast<unsigned>(d.day())) + ". " +
-           Monatsnamen[static_cast<unsigned>(d.month()) - 1] + " " + Jahr_Vierstellig(static_cast<int>(d.year()));
+    return std::string(Wochentagsnamen[Wochentag_Index(d)]) + ", " + std::to_string(static_cast<unsigned>(d.day())) +
+           ". " + Monatsnamen[static_cast<unsigned>(d.month()) - 1] + " " +
+           Jahr_Vierstellig(static_cast<int>(d.year()));
 }
 
 std::string Zeit_Text(std::uint8_t stunde, std::uint8_t minute) {
@@ -80,6 +80,17 @@ std::optional<Zeitpunkt> Stempel_Zeit(std::uint32_t s) {
     const unsigned stunde = (s >> 11) & 0x1F, minute = (s >> 5) & 0x3F, sekunde = (s & 0x1F) * 2;
     if (!d.ok() || stunde > 23 || minute > 59 || sekunde > 59) return std::nullopt;
     return Mitternacht(d) + hours{stunde} + minutes{minute} + seconds{sekunde};
+}
+
+bool Stempel_Passt(std::uint32_t stempel, Zeitpunkt dateizeit) {
+    const auto datei = Stempel_Von_Dateizeit(dateizeit);
+    if (!datei) return false;
+    if (*datei == stempel) return true;
+    const auto a = Stempel_Zeit(stempel), b = Stempel_Zeit(*datei);
+    if (!a || !b) return false;
+    // Local times range from UTC-12 to UTC+14: two zones lie at most 26 hours apart.
+    const auto abstand = *a > *b ? *a - *b : *b - *a;
+    return abstand <= hours{26} && abstand % minutes{15} == milliseconds{0};
 }
 
 } // namespace dateistrg

@@ -40,5 +40,11 @@ std::uint32_t Stempel_Von(Zeitpunkt lokal);
 std::optional<std::uint32_t> Stempel_Von_Dateizeit(Zeitpunkt lokal);
 // The moment a stamp stands for; nothing for a stamp that names no real date (0, say).
 std::optional<Zeitpunkt> Stempel_Zeit(std::uint32_t stempel);
+// Whether a day file's time still stands for the save stamp in it. Both are local times, so
+// a file saved under one time zone and read under another (a laptop that travelled, a folder
+// shared across zones, a change of the computer's zone) shows its stamp shifted by the
+// difference of the two zones: a whole number of quarter hours, the seconds unchanged. Such
+// a shift is no change by another program; anything else is.
+bool Stempel_Passt(std::uint32_t stempel, Zeitpunkt dateizeit);
 
 } // namespace dateistrg

@@ -39,7 +39,8 @@ void GeburtstagTag_Leeren(TGeburtstagTag& tag) {
 
 int GeburtstagTag_Anzahl(const TGeburtstagTag& tag) {
     int n = 0;
-    while (n < static_cast<int>(Geburtstage_Slots) && !tag.Geburtstage[n].Name.Leer()) ++n;
+    while (n < static_cast<int>(Geburtstage_Slots) && !tag.Geburtstage[n].Name.Leer())
+        ++n;
     return n;
 }
 

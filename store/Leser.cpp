@@ -1,22 +1,37 @@
-#include "Speicher.h"
 #include "Satz.h"
+#include "Speicher.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace dateistrg {
 
-Leser::Leser(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler)
-    : u_(u), text_(std::move(text)), dateiFehler_(dateiFehler) {}
+// What one look at a day file found, step by step, so that a reader that reports and one
+// that only compares judge alike.
+struct Leser::Befund {
+    Stand stand;
+    bool geoeffnet = false;
+    bool ganz = false; // at least one whole record
+    bool geschlossen = true;
+    bool stempelPasst = false;
+};
 
-void Leser::Fehler_Melden(std::uint8_t code) {
+Leser::Leser(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::size_t satzGroesse)
+    : u_(u), text_(std::move(text)), dateiFehler_(dateiFehler), satzGroesse_(satzGroesse),
+      ordner_(u.dateien.arbeitsordner()) {}
+
+void Leser::Fehler_Melden(std::uint8_t code) { Fehler_Melden(code, text_(code)); }
+
+void Leser::Fehler_Melden(std::uint8_t code, const std::string& text) {
     dateiFehler_ = code;
-    u_.melder.Fehler(text_(code));
+    u_.melder.Fehler(text);
 }
 
 void Leser::Hinweis_Melden(const std::string& text) { u_.melder.Hinweis(text); }
 
 bool Leser::DateiVorhanden(const std::string& name) { return u_.dateien.istDatei(name); }
+
+bool Leser::Ordner_Erreichbar() { return ordner_.empty() || u_.dateien.istArbeitsordner(ordner_); }
 
 namespace {
 // Far beyond any day file: a file this long is compared by its beginning and its length.
@@ -27,57 +42,60 @@ void Leser::Ansehen(const std::string& name, Gesehen& gesehen) { gesehen = {true
 
 bool Leser::Anders_Als(const std::string& name, Gesehen& gesehen, const Stand& stand) {
     auto merkmale = u_.dateien.ansehen(name);
-    if (gesehen.bekannt && gesehen.merkmale == merkmale) return false;
+    if (gesehen.bekannt && gesehen.merkmale == merkmale && stand.Ersetzbar()) return false;
     gesehen = {true, std::move(merkmale)};
     return Stand_Lesen(name) != stand;
 }
 
-Stand Leser::Stand_Lesen(const std::string& name) {
+Leser::Befund Leser::Untersuchen(const std::string& name) {
     auto& ds = u_.dateien;
-    Stand s;
-    s.vorhanden = ds.istDatei(name);
-    if (!s.vorhanden) return s;
-    const auto h = ds.oeffnen(name);
-    if (!h) return s;
-    s.inhalt.resize(Vergleichsgrenze + 1);
-    const auto n = ds.lesenHoechstens(*h, s.inhalt.data(), s.inhalt.size());
-    ds.schliessen(*h);
-    s.lesbar = n.has_value();
-    s.inhalt.resize(n.value_or(0));
-    return s;
-}
-
-void Leser::Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name, Stand* stand) {
-    dateiFehler_ = 0;
-    auto& ds = u_.dateien;
-    Stand gelesen;
-    gelesen.vorhanden = true;
+    Befund b;
+    // Reading needs no more than the right to read: in a folder a group shares, a day that
+    // another member saved may be read-only for this one. Only a regular file opens; whether
+    // one is there that did not open is asked only then.
     const auto h = ds.oeffnen(name);
     if (!h) {
-        Fehler_Melden(code::Oeffnen);
-        if (stand) *stand = std::move(gelesen);
-        return;
+        b.stand.vorhanden = ds.istDatei(name);
+        return b;
     }
-    // For a later save, the whole file, not just the record, so that it can tell any change.
-    std::vector<std::uint8_t> puffer(stand ? std::max(satz.size(), Vergleichsgrenze + 1) : satz.size());
-    const auto n = ds.lesenHoechstens(*h, puffer.data(), puffer.size());
-    gelesen.lesbar = n.has_value();
-    if (stand) {
-        gelesen.inhalt.assign(puffer.begin(), puffer.begin() + static_cast<std::ptrdiff_t>(n.value_or(0)));
-        *stand = std::move(gelesen);
-    }
-    if (!n || *n < satz.size()) {
-        Fehler_Melden(code::Lesen);
+    b.stand.vorhanden = true;
+    b.geoeffnet = true;
+    // The whole file, not just the record, so that a later save can tell any change.
+    auto& inhalt = b.stand.inhalt;
+    inhalt.resize(std::max(satzGroesse_, Vergleichsgrenze + 1));
+    const auto n = ds.lesenHoechstens(*h, inhalt.data(), inhalt.size());
+    b.stand.lesbar = n.has_value();
+    inhalt.resize(n.value_or(0));
+    b.ganz = inhalt.size() >= satzGroesse_ && satzGroesse_ >= 4;
+    if (!b.ganz) {
         ds.schliessen(*h);
-        return;
+        return b;
     }
     // The time is taken from the open file, so that a save by another program between the
     // read and the check cannot pass for a foreign change.
     const auto zeit = ds.zeitLesen(*h);
-    if (!ds.schliessen(*h)) Fehler_Melden(code::Schliessen);
-    const auto dateiStempel = zeit ? Stempel_Von_Dateizeit(*zeit) : std::nullopt;
-    if (!dateiStempel || *dateiStempel != LiesU32(puffer.data())) Fehler_Melden(code::Geaendert);
-    if (dateiFehler_ == 0) std::copy_n(puffer.begin(), satz.size(), satz.begin());
+    b.geschlossen = ds.schliessen(*h);
+    b.stempelPasst = zeit && Stempel_Passt(LiesU32(inhalt.data()), *zeit);
+    b.stand.sauber = b.geschlossen && b.stempelPasst;
+    return b;
+}
+
+Stand Leser::Stand_Lesen(const std::string& name) { return Untersuchen(name).stand; }
+
+void Leser::Satz_Lesen(std::span<std::uint8_t> satz, const std::string& name, Stand* stand) {
+    dateiFehler_ = 0;
+    Befund b = Untersuchen(name);
+    if (!b.geoeffnet) {
+        Fehler_Melden(code::Oeffnen);
+    } else if (!b.ganz) {
+        Fehler_Melden(code::Lesen);
+    } else {
+        // A failed close still lets the stamp be judged: both messages may follow each other.
+        if (!b.geschlossen) Fehler_Melden(code::Schliessen);
+        if (!b.stempelPasst) Fehler_Melden(code::Geaendert);
+        if (dateiFehler_ == 0) std::copy_n(b.stand.inhalt.begin(), satz.size(), satz.begin());
+    }
+    if (stand) *stand = std::move(b.stand);
 }
 
 } // namespace dateistrg

@@ -5,18 +5,29 @@ namespace dateistrg {
 std::string Lesefehler_Text(Dateiart art, std::uint8_t c) {
     const char* suffix = "";
     switch (c) {
-    case code::Oeffnen: suffix = " konnte nicht geöffnet werden!"; break;
-    case code::Lesen: suffix = " konnte nicht gelesen werden!"; break;
-    case code::Schliessen: suffix = " konnte nicht geschlossen werden!"; break;
-    case code::Geaendert: suffix = " wurde geändert!"; break;
+    case code::Oeffnen:
+        suffix = " konnte nicht geöffnet werden!";
+        break;
+    case code::Lesen:
+        suffix = " konnte nicht gelesen werden!";
+        break;
+    case code::Schliessen:
+        suffix = " konnte nicht geschlossen werden!";
+        break;
+    case code::Geaendert:
+        suffix = " wurde geändert!";
+        break;
     }
     return std::string("Die ") + (art == Dateiart::Termin ? "Termindatei" : "Geburtstagdatei") + suffix;
 }
 
 MonitorLeser::MonitorLeser(Umgebung u)
     : uhr_(u.uhr),
-      termine_(u, [](std::uint8_t c) { return Lesefehler_Text(Dateiart::Termin, c); }, dateiFehler_),
-      geburtstage_(u, [](std::uint8_t c) { return Lesefehler_Text(Dateiart::Geburtstag, c); }, dateiFehler_) {}
+      termine_(
+          u, [](std::uint8_t c) { return Lesefehler_Text(Dateiart::Termin, c); }, dateiFehler_, TTerminTag_Groesse),
+      geburtstage_(
+          u, [](std::uint8_t c) { return Lesefehler_Text(Dateiart::Geburtstag, c); }, dateiFehler_,
+          TGeburtstagTag_Groesse) {}
 
 void MonitorLeser::Lesefehler_Melden(Dateiart art, std::uint8_t c) {
     (art == Dateiart::Termin ? termine_ : geburtstage_).Fehler_Melden(c);

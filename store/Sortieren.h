@@ -12,8 +12,10 @@ void Slots_Sortieren(std::array<T, N>& slots, int lo, int hi, Kleiner kleiner) {
     const T pivot = slots[(lo + hi) / 2]; // a copy, taken once
     int i = lo, j = hi;
     do {
-        while (kleiner(slots[i], pivot)) ++i;
-        while (kleiner(pivot, slots[j])) --j;
+        while (kleiner(slots[i], pivot))
+            ++i;
+        while (kleiner(pivot, slots[j]))
+            --j;
         if (i <= j) {
             std::swap(slots[i], slots[j]);
             ++i;

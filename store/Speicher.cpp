@@ -60,11 +60,12 @@ std::string TempName(const std::string& name, const std::string& rechner, std::u
     return TempPraefix(name, rechner) + std::to_string(prozess) + "~" + eindeutig + ".tmp";
 }
 
-Speicher::Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::uint8_t codeZeitSetzen)
-    : Leser(u, std::move(text), dateiFehler), codeZeitSetzen_(codeZeitSetzen) {}
+Speicher::Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::size_t satzGroesse,
+                   std::uint8_t codeZeitSetzen)
+    : Leser(u, std::move(text), dateiFehler, satzGroesse), codeZeitSetzen_(codeZeitSetzen) {}
 
-Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name, const Stand* erwartet,
-                                  Stand* neu) {
+Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name, const Stand& erwartet,
+                                  Stand& neu) {
     dateiFehler_ = 0;
     auto& ds = u_.dateien;
     const std::uint32_t stempel = Stempel_Von(u_.uhr.jetzt());
@@ -102,7 +103,7 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
     // As late as can be: another program's save that lands between this look and the rename
     // is still lost. That window is one comparison of a few kilobytes wide; nothing in a
     // shared folder on every file system the suite meets can close it.
-    if (erwartet && Stand_Lesen(name) != *erwartet) {
+    if (Stand_Lesen(name) != erwartet) {
         ds.loeschen(temp);
         return Ergebnis::Veraendert;
     }
@@ -111,7 +112,7 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
         ds.loeschen(temp);
         return Ergebnis::Fehler;
     }
-    if (neu) *neu = Stand{true, true, {satz.begin(), satz.end()}};
+    neu = Stand{true, true, true, {satz.begin(), satz.end()}};
     if (!Zeit_Nachziehen(name, satz, *zeit)) {
         Fehler_Melden(codeZeitSetzen_);
         return Ergebnis::Fehler;
@@ -125,8 +126,7 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
     return Ergebnis::Gespeichert;
 }
 
-bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uint8_t> satz,
-                               plattform::Zeitpunkt zeit) {
+bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uint8_t> satz, plattform::Zeitpunkt zeit) {
     // FAT and SMB folders through FUSE give a renamed file the time of the rename, and the
     // day would read as changed by someone else. The time is set again through the file's
     // own handle, and only while it holds exactly this save's record: a day that another
@@ -175,10 +175,11 @@ void Speicher::Reste_Entfernen(const std::string& name) {
     }
 }
 
-Ergebnis Speicher::Datei_Loeschen(const std::string& name, const Stand* erwartet) {
+Ergebnis Speicher::Datei_Loeschen(const std::string& name, const Stand& erwartet) {
     dateiFehler_ = 0;
     // The same narrow window as before a rename: a save landing between look and delete.
-    if (erwartet && Stand_Lesen(name) != *erwartet) return Ergebnis::Veraendert;
+    if (Stand_Lesen(name) != erwartet) return Ergebnis::Veraendert;
+    if (!erwartet.vorhanden) return Ergebnis::Gespeichert;
     // A deleted day must not come back after a power cut.
     if (!u_.dateien.loeschen(name) || !u_.dateien.ordnerSichern(name)) {
         Fehler_Melden(code::Loeschen);

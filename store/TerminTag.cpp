@@ -40,12 +40,14 @@ void TerminSlot_Leeren(TTermin& t) {
 }
 
 void TerminTag_Leeren(TTerminTag& tag) {
-    for (auto& t : tag.Termine) TerminSlot_Leeren(t);
+    for (auto& t : tag.Termine)
+        TerminSlot_Leeren(t);
 }
 
 int TerminTag_Anzahl(const TTerminTag& tag) {
     int n = 0;
-    while (n < static_cast<int>(TerminTage_Slots) && !tag.Termine[n].Beschreibung.Leer()) ++n;
+    while (n < static_cast<int>(TerminTage_Slots) && !tag.Termine[n].Beschreibung.Leer())
+        ++n;
     return n;
 }
 
@@ -61,8 +63,8 @@ std::vector<TerminZeile> TerminZeilen(const TTerminTag& tag) {
 
 std::string TerminDateiName(Datum d) {
     char s[32];
-    std::snprintf(s, sizeof s, "%02u. %02u. %02d.dat", static_cast<unsigned>(d.day()),
-                  static_cast<unsigned>(d.month()), ((static_cast<int>(d.year()) % 100) + 100) % 100);
+    std::snprintf(s, sizeof s, "%02u. %02u. %02d.dat", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
+                  ((static_cast<int>(d.year()) % 100) + 100) % 100);
     return s;
 }
 

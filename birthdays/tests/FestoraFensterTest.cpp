@@ -30,7 +30,7 @@ protected:
     void Schreiben(int tag, int monat, std::initializer_list<std::pair<const char*, int>> eintraege) {
         TGeburtstagTag t = GeburtstagTag_Mit(eintraege);
         AufzeichnenderMelder m;
-        GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Schreiben(GeburtstagDateiName(tag, monat), t);
+        Ablegen(GeburtstagSpeicher({dateien, uhr, m}), GeburtstagDateiName(tag, monat), t);
     }
     std::unique_ptr<Festora_Programm> Starten() {
         auto p = std::make_unique<Festora_Programm>(Dienste{dateien, uhr, starter, dialoge});

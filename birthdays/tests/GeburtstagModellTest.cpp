@@ -93,7 +93,7 @@ TEST_F(GeburtstagModellTest, LoeschenSchliesstDieLueckeUndLoeschtDieLetzteDatei)
         voll.Geburtstage[k].Name.Setzen(std::string(1, static_cast<char>('A' + k)));
         voll.Geburtstage[k].Jahr = 1900 + k;
     }
-    speicher.GeburtstagTag_Schreiben(name, voll);
+    Ablegen(speicher, name, voll);
     modell.Tag_Laden(2, 7);
     modell.Geburtstag_Loeschen(9, 2, 7);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(modell.Aktueller_Tag.Geburtstage[k], voll.Geburtstage[k]);
@@ -105,7 +105,7 @@ TEST_F(GeburtstagModellTest, LoeschenSchliesstDieLueckeUndLoeschtDieLetzteDatei)
 
     std::filesystem::remove(name);
     modell.Aktueller_Tag = GeburtstagTag_Mit({{"einzig", 1}});
-    speicher.GeburtstagTag_Schreiben(name, modell.Aktueller_Tag);
+    Ablegen(speicher, name, modell.Aktueller_Tag);
     modell.Geburtstag_Loeschen(0, 2, 7);
     EXPECT_FALSE(std::filesystem::exists(name));
     EXPECT_EQ(modell.Anzahl(), 0);
@@ -134,7 +134,7 @@ TEST_F(GeburtstagModellTest, LueckenInFremdenDateien) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
-        speicher.GeburtstagTag_Schreiben(name, fremd);
+        Ablegen(speicher, name, fremd);
         const auto vorher = DateiBytes(name);
         modell.Tag_Laden(2, 7);
         EXPECT_EQ(DateiBytes(name), vorher); // loading writes nothing
@@ -156,7 +156,7 @@ TEST_F(GeburtstagModellTest, LueckenInFremdenDateien) {
 
 TEST_F(GeburtstagModellTest, GeaenderteDateiGibtLeerenTagUndBleibtLiegen) {
     TGeburtstagTag t = GeburtstagTag_Mit({{"Anna", 1990}});
-    speicher.GeburtstagTag_Schreiben(name, t);
+    Ablegen(speicher, name, t);
     DateizeitVerschieben(name, 10);
     const auto vorher = DateiBytes(name);
     modell.Tag_Laden(2, 7);

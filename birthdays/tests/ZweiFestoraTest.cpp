@@ -88,7 +88,7 @@ protected:
             t.Geburtstage[k].Jahr = n[k].second;
         }
         AufzeichnenderMelder m;
-        GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Schreiben(name, t);
+        Ablegen(GeburtstagSpeicher({dateien, uhr, m}), name, t);
     }
     Namen Gespeichert() {
         if (!std::filesystem::exists(name)) return {};

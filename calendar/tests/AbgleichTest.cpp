@@ -235,7 +235,7 @@ protected:
         t.Termine[0].Anfang_Stunde = static_cast<std::uint8_t>(stunde);
         t.Termine[0].Ende_Stunde = static_cast<std::uint8_t>(stunde + 1);
         t.Termine[0].Anfang_Minute = t.Termine[0].Ende_Minute = 0;
-        speicher.TerminTag_Schreiben(t, ordner + "/" + dateistrg::TerminDateiName(tag));
+        testhilfe::Ablegen(speicher, t, ordner + "/" + dateistrg::TerminDateiName(tag));
     }
 
     testhilfe::TempOrdner temp;
@@ -251,7 +251,7 @@ protected:
 
 TEST_F(Abgleichordner, GeburtstageGehenNurInDenKalenderordner) {
     auto tag = testhilfe::GeburtstagTag_Mit({{"Oma", 1940}});
-    geburtstage.GeburtstagTag_Schreiben(ordner + "/" + dateistrg::GeburtstagDateiName(3, 4), tag);
+    testhilfe::Ablegen(geburtstage, ordner + "/" + dateistrg::GeburtstagDateiName(3, 4), tag);
     auto r = Sync();
     EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
     const auto namen = Vdir();
@@ -272,7 +272,7 @@ TEST_F(Abgleichordner, GeburtstageGehenNurInDenKalenderordner) {
     EXPECT_EQ(Lesen(vdir + "/" + name), ics);
 
     // Deleted in Festora: gone from the vdir.
-    geburtstage.GeburtstagDatei_Loeschen(ordner + "/" + dateistrg::GeburtstagDateiName(3, 4));
+    testhilfe::Tag_Loeschen(geburtstage, ordner + "/" + dateistrg::GeburtstagDateiName(3, 4));
     r = Sync();
     EXPECT_EQ(r.code, 0) << r.aus;
     EXPECT_TRUE(Vdir().empty());

@@ -271,13 +271,13 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     umstellung.Termine[0].Ende_Minute = 40;
     tage["25. 10. 26.dat"] = umstellung;
     for (const auto& [name, tag] : tage) {
-        speicher.TerminTag_Schreiben(tag, quelle + "/" + name);
+        testhilfe::Ablegen(speicher, tag, quelle + "/" + name);
         ASSERT_EQ(speicher.DateiFehler(), 0);
     }
     auto anna = testhilfe::GeburtstagTag_Mit({{"Anna", 1970}, {"J\xf6rg", 0}});
-    geburtstage.GeburtstagTag_Schreiben(quelle + "/03. 05.dat", anna);
+    testhilfe::Ablegen(geburtstage, quelle + "/03. 05.dat", anna);
     auto schalt = testhilfe::GeburtstagTag_Mit({{"Lea", 1996}});
-    geburtstage.GeburtstagTag_Schreiben(quelle + "/29. 02.dat", schalt);
+    testhilfe::Ablegen(geburtstage, quelle + "/29. 02.dat", schalt);
     ASSERT_TRUE(melder.meldungen.empty());
 
     const std::string ics = temp.pfad() + "/woche.ics";
@@ -376,8 +376,9 @@ TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {
     tag.Termine[0].Ende_Stunde = 8;
     tag.Termine[0].Ende_Minute = 0;
     const std::string name = ordner + "/01. 07. 26.dat";
-    speicher.TerminTag_Schreiben(tag, name);
-    testhilfe::DateizeitVerschieben(name, 3600);
+    testhilfe::Ablegen(speicher, tag, name);
+    // Ten minutes: no time zone lies that far from another (a whole hour would pass for one).
+    testhilfe::DateizeitVerschieben(name, 600);
     const auto vorher = testhilfe::DateiBytes(name);
 
     const auto r =
@@ -396,7 +397,7 @@ TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {
     tag.Termine[1].Anfang_Minute = 0;
     tag.Termine[1].Ende_Stunde = 9;
     tag.Termine[1].Ende_Minute = 30;
-    speicher.TerminTag_Schreiben(tag, ordner + "/02. 07. 26.dat");
+    testhilfe::Ablegen(speicher, tag, ordner + "/02. 07. 26.dat");
     const auto aus = Aufrufen({"export", "--ordner", ordner, "-"});
     EXPECT_EQ(aus.code, 1);
     EXPECT_EQ(aus.fehler,
@@ -469,8 +470,8 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
     tag.Termine[0].Anfang_Minute = 0;
     tag.Termine[0].Ende_Stunde = 11;
     tag.Termine[0].Ende_Minute = 0;
-    speicher.TerminTag_Schreiben(tag, o + "/01. 03. 50.dat");
-    speicher.TerminTag_Schreiben(tag, o + "/01. 07. 50.dat");
+    testhilfe::Ablegen(speicher, tag, o + "/01. 03. 50.dat");
+    testhilfe::Ablegen(speicher, tag, o + "/01. 07. 50.dat");
     const auto r = Aufrufen({"export", "--ordner", o, "--von", "01.06.1950", "--bis", "31.05.2050", "-"});
     EXPECT_EQ(r.code, 0) << r.fehler;
     EXPECT_NE(r.aus.find("DTSTART;TZID=Europe/Berlin:20500301T100000"), std::string::npos);

@@ -37,7 +37,7 @@ protected:
             t.Termine[k].Ende_Minute = 50;
         }
         AufzeichnenderMelder m;
-        TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(t, TerminDateiName(d));
+        Ablegen(TerminSpeicher({dateien, uhr, m}), t, TerminDateiName(d));
     }
     void Geburtstage(Datum d, int anzahl) {
         TGeburtstagTag g;
@@ -46,7 +46,7 @@ protected:
             g.Geburtstage[k].Jahr = 1990;
         }
         AufzeichnenderMelder m;
-        GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Schreiben(GeburtstagDateiName(d), g);
+        Ablegen(GeburtstagSpeicher({dateien, uhr, m}), GeburtstagDateiName(d), g);
     }
     std::unique_ptr<Lunox_Programm> Starten() {
         auto p = std::make_unique<Lunox_Programm>(Dienste{dateien, uhr, starter, dialoge});

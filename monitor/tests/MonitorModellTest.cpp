@@ -140,7 +140,7 @@ TEST_F(WacheTest, SchritteWaehrendEinerOffenenErinnerungStartenNichts) {
 TEST_F(WacheTest, ErinnerungFiltertUndMeldetLeereTage) {
     uhr.stellen(lokal(2003, 7, 2, 14, 0));
     AufzeichnenderMelder stumm;
-    TerminSpeicher({dateien, uhr, stumm}).TerminTag_Schreiben(Tag({{13, 30}, {14, 0}, {15, 45}, {16, 59}, {17, 0}}),
+    Ablegen(TerminSpeicher({dateien, uhr, stumm}), Tag({{13, 30}, {14, 0}, {15, 45}, {16, 59}, {17, 0}}),
                                                             "02. 07. 03.dat");
     modell.Erinnerung_Modus = Termine;
     auto e = modell.Erinnerung_Fuellen();
@@ -174,7 +174,7 @@ TEST_F(WacheTest, GeburtstagsErinnerungMitAlter) {
     TGeburtstagTag g;
     g.Geburtstage[0].Name.Setzen("Anna");
     g.Geburtstage[0].Jahr = 1990;
-    GeburtstagSpeicher({dateien, uhr, stumm}).GeburtstagTag_Schreiben("02. 07.dat", g);
+    Ablegen(GeburtstagSpeicher({dateien, uhr, stumm}), "02. 07.dat", g);
     modell.Erinnerung_Modus = Geburtstage;
     const auto e = modell.Erinnerung_Fuellen();
     EXPECT_EQ(e.Titel, "Die Geburtstage von heute");

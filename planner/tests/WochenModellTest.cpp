@@ -110,7 +110,7 @@ protected:
     TWochenModell modell{speicher, uhr};
     std::vector<int> angezeigt;
 
-    void Schreiben(Datum d, const TTerminTag& tag) { speicher.TerminTag_Schreiben(tag, TerminDateiName(d)); }
+    void Schreiben(Datum d, const TTerminTag& tag) { Ablegen(speicher, tag, TerminDateiName(d)); }
     TTerminTag Datei(Datum d) {
         TTerminTag t;
         speicher.TerminTag_Lesen(t, TerminDateiName(d));

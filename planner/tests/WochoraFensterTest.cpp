@@ -50,7 +50,7 @@ protected:
     }
     void Schreiben(Datum d, const TTerminTag& tag) {
         AufzeichnenderMelder m;
-        TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(tag, TerminDateiName(d));
+        Ablegen(TerminSpeicher({dateien, uhr, m}), tag, TerminDateiName(d));
     }
     std::unique_ptr<Wochora_Programm> Starten() {
         auto p = std::make_unique<Wochora_Programm>(Dienste{dateien, uhr, starter, dialoge});

@@ -176,7 +176,7 @@ TEST_F(ZweiPlaner, KeinTerminGehtVerloren) {
         std::filesystem::remove(name);
         if (!f.vorher.empty()) {
             AufzeichnenderMelder m;
-            TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(Tag(f.vorher), name);
+            Ablegen(TerminSpeicher({dateien, uhr, m}), Tag(f.vorher), name);
         }
         Planer a, b;
         Starten(a);
@@ -217,7 +217,7 @@ TEST_F(ZweiPlaner, KeinTerminGehtVerloren) {
 TEST_F(ZweiPlaner, FremdeAenderungErscheintOhneZuStoeren) {
     {
         AufzeichnenderMelder m;
-        TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(Tag({{"Arzt", 8, 9}}), name);
+        Ablegen(TerminSpeicher({dateien, uhr, m}), Tag({{"Arzt", 8, 9}}), name);
     }
     Planer a;
     Starten(a);
@@ -225,7 +225,7 @@ TEST_F(ZweiPlaner, FremdeAenderungErscheintOhneZuStoeren) {
     a.Nachschau()->start();
     auto anderer = [&](const Termine& t) {
         AufzeichnenderMelder m;
-        TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(Tag(t), name);
+        Ablegen(TerminSpeicher({dateien, uhr, m}), Tag(t), name);
     };
 
     anderer({{"Fruehstueck", 7, 8}, {"Arzt", 8, 9}});

@@ -341,7 +341,7 @@ protected:
             s.Ende_Minute = k == 0 ? 0 : 8;
         }
         testhilfe::AufzeichnenderMelder m;
-        TerminSpeicher({dateien, uhr, m}).TerminTag_Schreiben(t, TerminDateiName(d));
+        testhilfe::Ablegen(TerminSpeicher({dateien, uhr, m}), t, TerminDateiName(d));
     }
     void Geburtstage(Datum d) {
         TGeburtstagTag g;
@@ -351,7 +351,7 @@ protected:
             g.Geburtstage[k++].Jahr = 1926;
         }
         testhilfe::AufzeichnenderMelder m;
-        GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Schreiben(GeburtstagDateiName(d), g);
+        testhilfe::Ablegen(GeburtstagSpeicher({dateien, uhr, m}), GeburtstagDateiName(d), g);
     }
 
     testhilfe::TempOrdner ordner;

@@ -45,9 +45,12 @@ struct Bilanz {
     Bilanz bilanz;
     const auto ende = std::chrono::steady_clock::now() + dauer;
     for (unsigned i = 0; dauer.count() == 0 || std::chrono::steady_clock::now() < ende; ++i) {
-        s.TerminTag_Schreiben(i % 2 ? b : a, name);
-        ++bilanz.speicherungen;
-        if (s.DateiFehler() != 0) ++bilanz.fehler;
+        // Two writers in a tight loop change the day under each other's save again and again;
+        // a save that gives up after its rounds of reading anew says so (code 3) and writes
+        // nothing, which is no failure of the store.
+        const auto e = Ablegen(s, i % 2 ? b : a, name);
+        if (e == Aenderung::Gespeichert) ++bilanz.speicherungen;
+        if (s.DateiFehler() != 0 && s.DateiFehler() != code::Speichern) ++bilanz.fehler;
     }
     if (rohr >= 0 && ::write(rohr, &bilanz, sizeof bilanz) != static_cast<ssize_t>(sizeof bilanz)) ::_exit(2);
     ::_exit(0);
@@ -77,8 +80,7 @@ struct Tag_Mit_Leser {
     AufzeichnenderMelder melder;
     MonitorLeser leser{{plattform::systemDateisystem(), plattform::systemUhr(), melder}};
     Tag_Mit_Leser() {
-        TerminSpeicher(Umgebung{plattform::systemDateisystem(), plattform::systemUhr(), melder})
-            .TerminTag_Schreiben(Muster('a'), name);
+        Ablegen(TerminSpeicher(Umgebung{plattform::systemDateisystem(), plattform::systemUhr(), melder}), Muster('a'), name);
     }
 };
 

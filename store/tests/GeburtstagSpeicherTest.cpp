@@ -25,7 +25,7 @@ protected:
 
 TEST_F(GeburtstagSpeicherTest, SchreibenUndLesenMitStempelImSatz) {
     TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}, {"Zoe", 0}});
-    speicher.GeburtstagTag_Schreiben(name, tag);
+    Ablegen(speicher, name, tag);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_EQ(tag.Stempel, Stempel_Von(lokal(2003, 7, 2, 9, 0, 2)));
     EXPECT_EQ(DateiBytes(name).size(), 284u);
@@ -39,8 +39,7 @@ TEST_F(GeburtstagSpeicherTest, SchreibenUndLesenMitStempelImSatz) {
 TEST_F(GeburtstagSpeicherTest, GeleerterSatzGibtNullLaengenUndJahre) {
     TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
     GeburtstagTag_Leeren(tag);
-    speicher.GeburtstagTag_Schreiben(name, tag);
-    const auto b = DateiBytes(name);
+    const auto b = Kodieren(tag);
     ASSERT_EQ(b.size(), 284u);
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(b[4 + 28 * k], 0);
@@ -50,7 +49,7 @@ TEST_F(GeburtstagSpeicherTest, GeleerterSatzGibtNullLaengenUndJahre) {
 
 TEST_F(GeburtstagSpeicherTest, KurzeGeaenderteUndSonderdateien) {
     TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
-    speicher.GeburtstagTag_Schreiben(name, tag);
+    Ablegen(speicher, name, tag);
     const TGeburtstagTag vorher = GeburtstagTag_Mit({{"vorher", 1}});
 
     DateizeitVerschieben(name, -120);
@@ -74,14 +73,17 @@ TEST_F(GeburtstagSpeicherTest, KurzeGeaenderteUndSonderdateien) {
                                                         "Die Geburtstagdatei konnte nicht geöffnet werden!"}));
     EXPECT_EQ(dateien.offeneDateien(), 0u);
 
-    speicher.GeburtstagDatei_Loeschen(name);
-    EXPECT_EQ(speicher.DateiFehler(), 0); // a failure does not stick to the next operation
+    // A failure does not stick to the next operation; the short file is never deleted.
+    EXPECT_EQ(Tag_Loeschen(speicher, name), Aenderung::Nicht_Lesbar);
+    EXPECT_EQ(DateiBytes(name), b);
+    Ablegen(speicher, GeburtstagDateiName(3, 7), tag);
+    EXPECT_EQ(speicher.DateiFehler(), 0);
 }
 
 TEST_F(GeburtstagSpeicherTest, StempelNullAusserhalbDesBereichs) {
     uhr.stellen(lokal(1979, 12, 31, 23));
     TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
-    speicher.GeburtstagTag_Schreiben(name, tag);
+    Ablegen(speicher, name, tag);
     EXPECT_EQ(tag.Stempel, 0u);
     EXPECT_EQ(speicher.DateiFehler(), 6);
     EXPECT_EQ(melder.texte(), std::vector<std::string>{"Die Zeit der Geburtstagdatei konnte nicht geändert werden!"});
@@ -89,7 +91,7 @@ TEST_F(GeburtstagSpeicherTest, StempelNullAusserhalbDesBereichs) {
     EXPECT_EQ(dateien.offeneDateien(), 0u);
 }
 
-TEST_F(GeburtstagSpeicherTest, JederSchreibschrittBehaeltDenNeuenStempelImSatz) {
+TEST_F(GeburtstagSpeicherTest, JederSchreibschrittMeldetUndLaesstKeineDatei) {
     const std::pair<Schritt, std::uint8_t> faelle[] = {{Schritt::Erstellen, 1}, {Schritt::Schreiben, 3},
                                                        {Schritt::ZeitSetzen, 6}, {Schritt::Flush, 3},
                                                        {Schritt::Schliessen, 5}, {Schritt::Umbenennen, 1}};
@@ -97,9 +99,8 @@ TEST_F(GeburtstagSpeicherTest, JederSchreibschrittBehaeltDenNeuenStempelImSatz) 
         dateien.zuruecksetzen();
         dateien.scheitern(schritt);
         TGeburtstagTag tag = GeburtstagTag_Mit({{"Anna", 1990}});
-        speicher.GeburtstagTag_Schreiben(name, tag);
+        Ablegen(speicher, name, tag);
         EXPECT_EQ(speicher.DateiFehler(), c);
-        EXPECT_EQ(tag.Stempel, Stempel_Von(uhr.jetzt()));
         EXPECT_EQ(dateien.offeneDateien(), 0u);
         EXPECT_FALSE(std::filesystem::exists(name));
         EXPECT_EQ(melder.meldungen.back().text, Geburtstag_Meldung(c));

@@ -111,8 +111,8 @@ TEST_F(GemeinsamerOrdner, GepflanztesWirdNieBeschriebenUndBlockiertNichts) {
         for (const auto& ort : orte) {
             SCOPED_TRACE(std::string(g.was) + " bei " + ort);
             Schreiben(aussen, "außen");
-            speicher.TerminTag_Schreiben(Tag_Mit("anderer Tag"), anderer);
-            speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+            Ablegen(speicher, Tag_Mit("anderer Tag"), anderer);
+            Ablegen(speicher, Tag_Mit("alt"), name);
             const auto anderBytes = DateiBytes(anderer);
             g.pflanzen(ort, aussen.string(), anderer);
             const auto art = fs::symlink_status(ort).type();
@@ -121,7 +121,7 @@ TEST_F(GemeinsamerOrdner, GepflanztesWirdNieBeschriebenUndBlockiertNichts) {
             EXPECT_FALSE(dateien.erstellen(ort).has_value());
             melder.meldungen.clear();
             uhr.vorstellen(std::chrono::seconds(2));
-            speicher.TerminTag_Schreiben(Tag_Mit("neu"), name);
+            Ablegen(speicher, Tag_Mit("neu"), name);
             EXPECT_TRUE(melder.meldungen.empty()) << melder.meldungen.front().text;
             EXPECT_EQ(Gelesen(name), "neu");
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
@@ -140,7 +140,7 @@ TEST_F(GemeinsamerOrdner, GepflanztesWirdNieBeschriebenUndBlockiertNichts) {
 // A day kept as a link reads as the file it names; a save replaces the link as a name and
 // leaves its target untouched.
 TEST_F(GemeinsamerOrdner, TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben) {
-    speicher.TerminTag_Schreiben(Tag_Mit("Ziel"), anderer);
+    Ablegen(speicher, Tag_Mit("Ziel"), anderer);
     const auto vorher = DateiBytes(anderer);
     fs::create_symlink(anderer, name);
     EXPECT_TRUE(speicher.DateiVorhanden(name));
@@ -148,7 +148,7 @@ TEST_F(GemeinsamerOrdner, TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben) {
     fs::create_symlink("gibt-es-nicht.dat", "ins-leere.dat");
     EXPECT_FALSE(speicher.DateiVorhanden("ins-leere.dat"));
 
-    speicher.TerminTag_Schreiben(Tag_Mit("neu"), name);
+    Ablegen(speicher, Tag_Mit("neu"), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
     EXPECT_EQ(DateiBytes(anderer), vorher);
@@ -181,7 +181,7 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
     for (const auto& n : bleiben) Schreiben(n, "rest");
     EXPECT_FALSE(speicher.DateiVorhanden(name));
 
-    speicher.TerminTag_Schreiben(Tag_Mit("neu"), name);
+    Ablegen(speicher, Tag_Mit("neu"), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_FALSE(fs::exists(verwaist));
     for (const auto& n : bleiben) EXPECT_TRUE(fs::exists(n)) << n;
@@ -189,10 +189,10 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
 
     // Looked for once per day and run: a new leftover waits for the next run.
     Schreiben(verwaist, "rest");
-    speicher.TerminTag_Schreiben(Tag_Mit("noch"), name);
+    Ablegen(speicher, Tag_Mit("noch"), name);
     EXPECT_TRUE(fs::exists(verwaist));
     TerminSpeicher naechsterLauf{{dateien, uhr, melder}};
-    naechsterLauf.TerminTag_Schreiben(Tag_Mit("neuer"), name);
+    Ablegen(naechsterLauf, Tag_Mit("neuer"), name);
     EXPECT_FALSE(fs::exists(verwaist));
 }
 
@@ -237,18 +237,18 @@ TEST_F(GemeinsamerOrdner, AenderungLandetAufDemTagDesAnderen) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
         ::unlink(name.c_str());
-        if (f.vorher) speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+        if (f.vorher) Ablegen(speicher, Tag_Mit("alt"), name);
         Tagesstand<TTerminTag> tag;
-        speicher.TerminTag_Laden(name, tag.tag, tag.stand);
+        speicher.Laden(name, tag.tag, tag.stand);
         const int erstellt = dateien.aufrufe(plattform::Schritt::Erstellen);
         // The other program acts when this save has closed its temporary file, the last step
         // before the comparison and the rename; the clock has not moved.
         bool einmal = false;
         dateien.beiSchritt = [&](plattform::Schritt s) {
-            // A delete has no temporary file: its last step before the comparison is the look
-            // at the day.
+            // A delete has no temporary file: its last step before the comparison is opening
+            // the day to look at it.
             const bool loeschen = f.aenderung.target_type() == typeid(nichts);
-            if (einmal || s != (loeschen ? plattform::Schritt::IstDatei : plattform::Schritt::Schliessen) ||
+            if (einmal || s != (loeschen ? plattform::Schritt::Oeffnen : plattform::Schritt::Schliessen) ||
                 (!loeschen && dateien.aufrufe(plattform::Schritt::Erstellen) == erstellt))
                 return;
             einmal = true;
@@ -258,9 +258,9 @@ TEST_F(GemeinsamerOrdner, AenderungLandetAufDemTagDesAnderen) {
                 TTerminTag t = Tag_Mit(f.anderer);
                 t.Termine[0].Anfang_Stunde = 8;
                 t.Termine[0].Ende_Stunde = 9;
-                anderer.TerminTag_Schreiben(t, name);
+                Ablegen(anderer, t, name);
             } else {
-                anderer.TerminDatei_Loeschen(name);
+                Tag_Loeschen(anderer, name);
             }
         };
         // Pre-existing "alt" goes first, so that every case starts from the same content.
@@ -274,7 +274,7 @@ TEST_F(GemeinsamerOrdner, AenderungLandetAufDemTagDesAnderen) {
         };
         std::string grund;
         melder.meldungen.clear();
-        const auto e = speicher.TerminTag_Aendern(name, tag, aenderung, nullptr, grund);
+        const auto e = speicher.Aendern(name, tag, aenderung, nullptr, grund);
         dateien.beiSchritt = nullptr;
         EXPECT_TRUE(einmal);
         EXPECT_EQ(e, Aenderung::Gespeichert);
@@ -289,19 +289,18 @@ TEST_F(GemeinsamerOrdner, AenderungLandetAufDemTagDesAnderen) {
 // A day that changes under every attempt is given up with a message, and nothing of the
 // other program's is lost.
 TEST_F(GemeinsamerOrdner, TagDerSichStaendigAendertWirdAufgegeben) {
-    speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+    Ablegen(speicher, Tag_Mit("alt"), name);
     Tagesstand<TTerminTag> tag;
-    speicher.TerminTag_Laden(name, tag.tag, tag.stand);
+    speicher.Laden(name, tag.tag, tag.stand);
     int runde = 0;
     dateien.beiSchritt = [&](plattform::Schritt s) {
         if (s != plattform::Schritt::Flush) return;
         AufzeichnenderMelder m;
         uhr.vorstellen(std::chrono::seconds(2));
-        TerminSpeicher({plattform::systemDateisystem(), uhr, m})
-            .TerminTag_Schreiben(Tag_Mit(("anders " + std::to_string(++runde)).c_str()), name);
+        Ablegen(TerminSpeicher({plattform::systemDateisystem(), uhr, m}), Tag_Mit(("anders " + std::to_string(++runde)).c_str()), name);
     };
     std::string grund;
-    const auto e = speicher.TerminTag_Aendern(
+    const auto e = speicher.Aendern(
         name, tag, [](TTerminTag& t) -> std::optional<std::string> {
             t.Termine[0].Beschreibung.Setzen("meins");
             return std::nullopt;
@@ -317,11 +316,11 @@ TEST_F(GemeinsamerOrdner, TagDerSichStaendigAendertWirdAufgegeben) {
 
 #ifdef _WIN32
 TEST_F(GemeinsamerOrdner, SchreibgeschuetzterTagBleibt) {
-    speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+    Ablegen(speicher, Tag_Mit("alt"), name);
     const auto vorher = DateiBytes(name);
     ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
     uhr.vorstellen(std::chrono::seconds(2));
-    speicher.TerminTag_Schreiben(Tag_Mit("neu"), name);
+    Ablegen(speicher, Tag_Mit("neu"), name);
     EXPECT_EQ(speicher.DateiFehler(), 1);
     EXPECT_EQ(melder.texte().back(), "Die Termindatei konnte nicht erstellt werden!");
     EXPECT_EQ(DateiBytes(name), vorher);
@@ -337,6 +336,8 @@ struct Schutz {
     gid_t gruppe;
     bool ersetzbar;
     gid_t gruppeDanach; // the new file's group
+    std::uint8_t fehler = 0;
+    const char* meldung = nullptr;
 };
 
 // Only a day that no one may write is refused, as Windows refuses a read-only file; in a
@@ -346,8 +347,10 @@ TEST_F(GemeinsamerOrdner, TagDenDerBenutzerNichtSchreibenDarfBleibt) {
     if (::getuid() != 0) GTEST_SKIP() << "nur als root lassen sich Tage anderer Benutzer anlegen";
     fs::permissions(ordner.pfad(), fs::perms::all);
     const Schutz faelle[] = {
-        {"eigener Tag mit Modus 444", 0444, 65534, 65534, false, 65534},
-        {"fremder Tag mit Modus 400", 0400, 0, 0, false, 0},
+        {"eigener Tag mit Modus 444", 0444, 65534, 65534, false, 65534, 1,
+         "Die Termindatei konnte nicht erstellt werden!"},
+        // Not even readable: the day is refused before anything is written.
+        {"fremder Tag mit Modus 400", 0400, 0, 0, false, 0, 2, "Die Termindatei konnte nicht geöffnet werden!"},
         {"eigener Tag mit Modus 640", 0640, 65534, 65534, true, 65534},
         {"fremder Tag, 644", 0644, 0, 0, true, 65534},
         {"Tag des Mitbenutzers in der gemeinsamen Gruppe, 664", 0664, 0, 100, true, 100},
@@ -356,7 +359,7 @@ TEST_F(GemeinsamerOrdner, TagDenDerBenutzerNichtSchreibenDarfBleibt) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
         ::unlink(name.c_str());
-        speicher.TerminTag_Schreiben(Tag_Mit("alt"), name);
+        Ablegen(speicher, Tag_Mit("alt"), name);
         ASSERT_EQ(::chown(name.c_str(), f.besitzer, f.gruppe), 0);
         ASSERT_EQ(::chmod(name.c_str(), f.modus), 0);
         const auto vorher = DateiBytes(name);
@@ -365,14 +368,13 @@ TEST_F(GemeinsamerOrdner, TagDenDerBenutzerNichtSchreibenDarfBleibt) {
             plattform::TestUhr kindUhr{plattform::lokal(2003, 7, 2, 14, 40, 0)};
             AufzeichnenderMelder kindMelder;
             TerminSpeicher s{{plattform::systemDateisystem(), kindUhr, kindMelder}};
-            s.TerminTag_Schreiben(Tag_Mit("neu"), name);
+            Ablegen(s, Tag_Mit("neu"), name);
             if (f.ersetzbar) {
                 EXPECT_EQ(s.DateiFehler(), 0);
                 EXPECT_TRUE(kindMelder.meldungen.empty());
             } else {
-                EXPECT_EQ(s.DateiFehler(), 1);
-                EXPECT_EQ(kindMelder.texte(),
-                          std::vector<std::string>{"Die Termindatei konnte nicht erstellt werden!"});
+                EXPECT_EQ(s.DateiFehler(), f.fehler);
+                EXPECT_EQ(kindMelder.texte(), std::vector<std::string>{f.meldung});
             }
             EXPECT_TRUE(TempReste(name).empty());
         });
@@ -403,10 +405,10 @@ TEST_F(GemeinsamerOrdner, OrdnerOhneLeserechtSpeichertUndLoescht) {
         plattform::TestUhr kindUhr{plattform::lokal(2003, 7, 2, 14, 40, 0)};
         AufzeichnenderMelder kindMelder;
         TerminSpeicher s{{plattform::systemDateisystem(), kindUhr, kindMelder}};
-        s.TerminTag_Schreiben(Tag_Mit("neu"), name);
+        Ablegen(s, Tag_Mit("neu"), name);
         EXPECT_EQ(s.DateiFehler(), 0);
         EXPECT_EQ(::access(name.c_str(), F_OK), 0);
-        s.TerminDatei_Loeschen(name);
+        Tag_Loeschen(s, name);
         EXPECT_EQ(s.DateiFehler(), 0);
         EXPECT_TRUE(kindMelder.meldungen.empty()) << kindMelder.texte().front();
         EXPECT_NE(::access(name.c_str(), F_OK), 0);
@@ -422,7 +424,7 @@ TEST_F(GemeinsamerOrdner, UnumrechenbareDateizeitGiltAlsGeaendert) {
     for (const auto& o : orte) {
         if (!fs::is_directory(o)) continue;
         const std::string pfad = o + "/wochora-zeit-" + std::to_string(::getpid()) + ".dat";
-        speicher.TerminTag_Schreiben(Tag_Mit("x"), pfad);
+        Ablegen(speicher, Tag_Mit("x"), pfad);
         ASSERT_EQ(speicher.DateiFehler(), 0);
         const timespec zeiten[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(1) << 56, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, pfad.c_str(), zeiten, 0), 0);

@@ -59,10 +59,10 @@ TEST_F(MonitorLeserTest, SiebenTageMitUnlesbaremDrittenTag) {
         TerminTag_Leeren(t);
         t.Termine[0].Beschreibung.Setzen("Tag " + std::to_string(k));
         t.Termine[0].Anfang_Stunde = 9;
-        planer.TerminTag_Schreiben(t, TerminDateiName(PlusTage(heute, k)));
+        Ablegen(planer, t, TerminDateiName(PlusTage(heute, k)));
         TGeburtstagTag g;
         g.Geburtstage[0].Name.Setzen("G" + std::to_string(k));
-        festora.GeburtstagTag_Schreiben(GeburtstagDateiName(PlusTage(heute, k)), g);
+        Ablegen(festora, GeburtstagDateiName(PlusTage(heute, k)), g);
     }
     DateizeitVerschieben(TerminDateiName(PlusTage(heute, 2)), 2);
     DateizeitVerschieben(GeburtstagDateiName(PlusTage(heute, 2)), 2);

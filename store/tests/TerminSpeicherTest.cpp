@@ -46,7 +46,7 @@ protected:
 
 TEST_F(TerminSpeicherTest, GeschriebenerTagLiestSichOhneMeldungZurueck) {
     const TTerminTag tag = Tag_Mit({"Zahnarzt", "Mittag", "Sport"});
-    speicher.TerminTag_Schreiben(tag, name);
+    Ablegen(speicher, tag, name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_EQ(DateiBytes(name).size(), 5204u);
 
@@ -62,7 +62,7 @@ TEST_F(TerminSpeicherTest, GeschriebenerTagLiestSichOhneMeldungZurueck) {
 }
 
 TEST_F(TerminSpeicherTest, ZuKurzeDateiUndLaengereDatei) {
-    speicher.TerminTag_Schreiben(Tag_Mit({"A"}), name);
+    Ablegen(speicher, Tag_Mit({"A"}), name);
     auto bytes = DateiBytes(name);
 
     TTerminTag vorher = Tag_Mit({"unverändert"});
@@ -89,7 +89,7 @@ TEST_F(TerminSpeicherTest, ZuKurzeDateiUndLaengereDatei) {
 
 TEST_F(TerminSpeicherTest, FremdGeaenderteDateiWirdGemeldetUndLeerGezeigt) {
     const auto montag = MachDatum(2003, 6, 30);
-    speicher.TerminTag_Schreiben(Tag_Mit({"Zahnarzt"}), TerminDateiName(PlusTage(montag, 2)));
+    Ablegen(speicher, Tag_Mit({"Zahnarzt"}), TerminDateiName(PlusTage(montag, 2)));
     DateizeitVerschieben(TerminDateiName(PlusTage(montag, 2)), 60);
 
     std::array<TTerminTag, 7> woche;
@@ -102,7 +102,7 @@ TEST_F(TerminSpeicherTest, FremdGeaenderteDateiWirdGemeldetUndLeerGezeigt) {
 
 TEST_F(TerminSpeicherTest, WocheMitNurEinemMittwoch) {
     const auto montag = MachDatum(2003, 6, 30);
-    speicher.TerminTag_Schreiben(Tag_Mit({"Mi"}), TerminDateiName(PlusTage(montag, 2)));
+    Ablegen(speicher, Tag_Mit({"Mi"}), TerminDateiName(PlusTage(montag, 2)));
     std::filesystem::create_directory(TerminDateiName(PlusTage(montag, 3))); // a folder is no day file
     std::array<TTerminTag, 7> woche;
     speicher.Woche_Laden(montag, woche);
@@ -111,20 +111,21 @@ TEST_F(TerminSpeicherTest, WocheMitNurEinemMittwoch) {
     EXPECT_EQ(woche[2].Termine[0].Beschreibung.Text(), "Mi");
 }
 
-TEST_F(TerminSpeicherTest, LoeschenOhneDatei) {
-    speicher.TerminDatei_Loeschen(name);
-    EXPECT_EQ(speicher.DateiFehler(), 9);
-    EXPECT_EQ(melder.texte(), std::vector<std::string>{"Die Termindatei konnte nicht gelöscht werden!"});
-    speicher.TerminTag_Schreiben(Tag_Mit({"A"}), name);
-    speicher.TerminDatei_Loeschen(name);
+TEST_F(TerminSpeicherTest, GeleerterTagVerliertSeineDateiUndOhneDateiIstNichtsZuTun) {
+    // A day that has no file is empty already: emptying it deletes nothing and says nothing.
+    EXPECT_EQ(Tag_Loeschen(speicher, name), Aenderung::Gespeichert);
+    EXPECT_EQ(speicher.DateiFehler(), 0);
+    EXPECT_TRUE(melder.meldungen.empty());
+    Ablegen(speicher, Tag_Mit({"A"}), name);
+    EXPECT_EQ(Tag_Loeschen(speicher, name), Aenderung::Gespeichert);
     EXPECT_EQ(speicher.DateiFehler(), 0);
     EXPECT_FALSE(std::filesystem::exists(name));
 }
 
 TEST_F(TerminSpeicherTest, UhrNach2099GibtStempelNullUndMeldetDieZeit) {
-    speicher.TerminTag_Schreiben(Tag_Mit({"alt"}), name);
+    Ablegen(speicher, Tag_Mit({"alt"}), name);
     uhr.stellen(lokal(2100, 1, 1, 12));
-    speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
+    Ablegen(speicher, Tag_Mit({"neu"}), name);
     EXPECT_EQ(speicher.DateiFehler(), code::TerminZeitSetzen);
     EXPECT_EQ(melder.texte(), std::vector<std::string>{"Die Zeit der Termindatei konnte nicht geändert werden!"});
     EXPECT_EQ(dateien.offeneDateien(), 0u);
@@ -147,28 +148,31 @@ TEST_F(TerminSpeicherTest, SonderdateiBlockiertNichtUndWirdAlsNichtOeffenbarGeme
     std::filesystem::create_directory("ordner.dat");
     speicher.TerminTag_Lesen(t, "ordner.dat");
     EXPECT_EQ(speicher.DateiFehler(), 2);
-    speicher.TerminDatei_Loeschen("ordner.dat");
-    EXPECT_EQ(speicher.DateiFehler(), 9);
+    // A folder is no day: the empty day has nothing to delete, and the folder stays.
+    Tag_Loeschen(speicher, "ordner.dat");
+    EXPECT_EQ(speicher.DateiFehler(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory("ordner.dat"));
     EXPECT_EQ(dateien.offeneDateien(), 0u);
 }
 
 struct Schreibfehler {
     Schritt schritt;
     std::uint8_t code;
+    int nter = 1; // the save reads the day first: its close is the first one
 };
 
 class TerminSchreibfehler : public TerminSpeicherTest, public ::testing::WithParamInterface<Schreibfehler> {};
 
 TEST_P(TerminSchreibfehler, MeldetSchliesstUndLaesstDenAltenTag) {
     const TTerminTag alt = Tag_Mit({"alt"});
-    speicher.TerminTag_Schreiben(alt, name);
+    Ablegen(speicher, alt, name);
     dateien.zuruecksetzen();
     uhr.vorstellen(std::chrono::seconds(10));
 
     const TTerminTag neu = Tag_Mit({"neu", "neu2"});
     const TTerminTag kopie = neu;
-    dateien.scheitern(GetParam().schritt);
-    speicher.TerminTag_Schreiben(neu, name);
+    dateien.scheitern(GetParam().schritt, GetParam().nter);
+    Ablegen(speicher, neu, name);
     EXPECT_EQ(speicher.DateiFehler(), GetParam().code);
     EXPECT_EQ(melder.texte(), std::vector<std::string>{Termin_Meldung(GetParam().code)});
     EXPECT_EQ(neu, kopie);
@@ -185,7 +189,7 @@ TEST_P(TerminSchreibfehler, MeldetSchliesstUndLaesstDenAltenTag) {
 INSTANTIATE_TEST_SUITE_P(JederSchritt, TerminSchreibfehler,
                          ::testing::Values(Schreibfehler{Schritt::Erstellen, 1}, Schreibfehler{Schritt::Schreiben, 3},
                                            Schreibfehler{Schritt::ZeitSetzen, code::TerminZeitSetzen},
-                                           Schreibfehler{Schritt::Flush, 3}, Schreibfehler{Schritt::Schliessen, 5},
+                                           Schreibfehler{Schritt::Flush, 3}, Schreibfehler{Schritt::Schliessen, 5, 2},
                                            Schreibfehler{Schritt::Umbenennen, 1},
                                            Schreibfehler{Schritt::ErsetzbarMachen, 1}));
 
@@ -193,12 +197,12 @@ INSTANTIATE_TEST_SUITE_P(JederSchritt, TerminSchreibfehler,
 // that it may not survive a power cut. A delete that is not durable is reported too.
 TEST_F(TerminSpeicherTest, NichtGesicherterOrdnerWirdGemeldet) {
     dateien.scheitern(Schritt::OrdnerSichern);
-    speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
+    Ablegen(speicher, Tag_Mit({"neu"}), name);
     EXPECT_EQ(speicher.DateiFehler(), 3);
     EXPECT_TRUE(TempReste(name).empty());
 
     dateien.scheitern(Schritt::OrdnerSichern);
-    speicher.TerminDatei_Loeschen(name);
+    Tag_Loeschen(speicher, name);
     EXPECT_EQ(speicher.DateiFehler(), 9);
     EXPECT_EQ(melder.texte(), (std::vector<std::string>{"Die Termindatei konnte nicht gespeichert werden!",
                                                         "Die Termindatei konnte nicht gelöscht werden!"}));
@@ -214,7 +218,7 @@ struct Lesefehler {
 class TerminLesefehler : public TerminSpeicherTest, public ::testing::WithParamInterface<Lesefehler> {};
 
 TEST_P(TerminLesefehler, MeldetSchliesstUndLaesstDenSatz) {
-    speicher.TerminTag_Schreiben(Tag_Mit({"Datei"}), name);
+    Ablegen(speicher, Tag_Mit({"Datei"}), name);
     const TTerminTag vorher = Tag_Mit({"vorher"});
     TTerminTag t = vorher;
     dateien.scheitern(GetParam().schritt);
@@ -233,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Lesefehler{Schritt::ZeitLesen, {"Die Termindatei wurde geändert!"}, 7}));
 
 TEST_F(TerminSpeicherTest, FehlgeschlagenesSchliessenUndGeaenderteZeitMeldenBeide) {
-    speicher.TerminTag_Schreiben(Tag_Mit({"Datei"}), name);
+    Ablegen(speicher, Tag_Mit({"Datei"}), name);
     DateizeitVerschieben(name, 4);
     dateien.scheitern(Schritt::Schliessen);
     TTerminTag t;
@@ -254,7 +258,7 @@ TEST_F(TerminSpeicherTest, BeideSommerzeitJahreszeitenUndDieDoppelteStunde) {
     for (const auto m : momente) {
         uhr.stellen(m);
         const std::string n = "tag" + std::to_string(i++) + ".dat";
-        speicher.TerminTag_Schreiben(Tag_Mit({"x"}), n);
+        Ablegen(speicher, Tag_Mit({"x"}), n);
         EXPECT_EQ(speicher.DateiFehler(), 0) << n;
     }
     // Reading happens under the other season's offset as well: the conversion follows
@@ -271,11 +275,11 @@ TEST_F(TerminSpeicherTest, BeideSommerzeitJahreszeitenUndDieDoppelteStunde) {
 // file under the open handle; Windows refuses while the handle stays open, and the save
 // then reports it and leaves the old record whole.
 TEST_F(TerminSpeicherTest, SpeichernWaehrendEinAndererDieDateiOffenHat) {
-    speicher.TerminTag_Schreiben(Tag_Mit({"alt"}), name);
+    Ablegen(speicher, Tag_Mit({"alt"}), name);
     const auto fremd = dateien.oeffnen(name);
     ASSERT_TRUE(fremd.has_value());
     uhr.vorstellen(std::chrono::seconds(4));
-    speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
+    Ablegen(speicher, Tag_Mit({"neu"}), name);
     const bool ersetzt = speicher.DateiFehler() == 0;
     if (!ersetzt) {
         EXPECT_EQ(speicher.DateiFehler(), code::Erstellen);
@@ -292,7 +296,7 @@ TEST_F(TerminSpeicherTest, SpeichernWaehrendEinAndererDieDateiOffenHat) {
     EXPECT_EQ(t.Termine[0].Beschreibung.Text(), ersetzt ? "neu" : "alt");
     EXPECT_TRUE(TempReste(name).empty());
     // Once the other handle is closed, the save goes through.
-    speicher.TerminTag_Schreiben(Tag_Mit({"neu"}), name);
+    Ablegen(speicher, Tag_Mit({"neu"}), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
 #ifndef _WIN32
     // A local folder replaces an open file; an SMB share refuses, as Windows does.

@@ -42,7 +42,8 @@ TempOrdner::~TempOrdner() {
 
 std::vector<std::string> AufzeichnenderMelder::texte() const {
     std::vector<std::string> t;
-    for (const auto& m : meldungen) t.push_back(m.text);
+    for (const auto& m : meldungen)
+        t.push_back(m.text);
     return t;
 }
 
@@ -75,7 +76,7 @@ void Zeit_Setzen(const std::string& name, timespec zeit) {
     ::utimensat(AT_FDCWD, name.c_str(), zeiten, 0);
 }
 timespec Zeit_Von(const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     ::stat(name.c_str(), &st);
     return st.st_mtim;
 }
@@ -145,12 +146,14 @@ void DateizeitUebernehmen(const std::string& von, const std::string& nach) {
 }
 
 #ifndef _WIN32
-int AlsNiemand(const std::function<void()>& tun) {
+int AlsNiemand(const std::function<void()>& tun) { return AlsBenutzer(65534, tun); }
+
+int AlsBenutzer(unsigned benutzer, const std::function<void()>& tun) {
     const pid_t kind = ::fork();
     if (kind == 0) {
-        const gid_t gruppen[] = {65534, 100};
-        if (::getuid() == 0 && (::setgroups(2, gruppen) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                                ::setresuid(65534, 65534, 65534) != 0))
+        const gid_t gruppen[] = {static_cast<gid_t>(benutzer), 100};
+        if (::getuid() == 0 && (::setgroups(2, gruppen) != 0 || ::setresgid(benutzer, benutzer, benutzer) != 0 ||
+                                ::setresuid(benutzer, benutzer, benutzer) != 0))
             ::_exit(3);
         tun();
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);

@@ -2,8 +2,8 @@
 // What the store tests and the programs' tests share: a working folder of their own, a
 // recording reporter and a time zone of their choosing.
 
-#include "GeburtstagTag.h"
-#include "Speicher.h"
+#include "GeburtstagSpeicher.h"
+#include "TerminSpeicher.h"
 #include "TestPlattform.h"
 
 #include <functional>
@@ -46,6 +46,54 @@ public:
 // A birthday day with the given names and years in slots 0, 1, ...
 dateistrg::TGeburtstagTag GeburtstagTag_Mit(std::initializer_list<std::pair<const char*, int>> eintraege);
 
+// Saves tag as the day file name the way every program saves a day, through the store's
+// guarded change: the whole day replaced, the file deleted when tag is empty. The day as
+// saved (with its stamp) lands in gespeichert when given.
+template <class Art, class Tag = typename Art::Tag>
+dateistrg::Aenderung Tag_Ablegen(dateistrg::Tagesspeicher<Art>& s, const std::string& name, const Tag& tag,
+                                 Tag* gespeichert = nullptr) {
+    dateistrg::Tagesstand<Tag> t;
+    s.Laden(name, t.tag, t.stand);
+    std::string grund;
+    const auto e = s.Aendern(
+        name, t,
+        [&](Tag& neu) -> std::optional<std::string> {
+            neu = tag;
+            return std::nullopt;
+        },
+        nullptr, grund);
+    if (gespeichert) *gespeichert = t.tag;
+    return e;
+}
+// The same for a store made on the spot.
+inline dateistrg::Aenderung Ablegen(dateistrg::TerminSpeicher&& s, const dateistrg::TTerminTag& tag,
+                                    const std::string& name) {
+    return Tag_Ablegen(s, name, tag);
+}
+inline dateistrg::Aenderung Ablegen(dateistrg::TerminSpeicher& s, const dateistrg::TTerminTag& tag,
+                                    const std::string& name) {
+    return Tag_Ablegen(s, name, tag);
+}
+// A birthday day keeps the stamp it was saved with, as a program's day does.
+inline dateistrg::Aenderung Ablegen(dateistrg::GeburtstagSpeicher& s, const std::string& name,
+                                    dateistrg::TGeburtstagTag& tag) {
+    return Tag_Ablegen(s, name, dateistrg::TGeburtstagTag(tag), &tag);
+}
+inline dateistrg::Aenderung Ablegen(dateistrg::GeburtstagSpeicher& s, const std::string& name,
+                                    const dateistrg::TGeburtstagTag& tag) {
+    return Tag_Ablegen(s, name, tag);
+}
+inline dateistrg::Aenderung Ablegen(dateistrg::GeburtstagSpeicher&& s, const std::string& name,
+                                    const dateistrg::TGeburtstagTag& tag) {
+    return Tag_Ablegen(s, name, tag);
+}
+// Empties the day, which deletes its file.
+template <class Art> dateistrg::Aenderung Tag_Loeschen(dateistrg::Tagesspeicher<Art>& s, const std::string& name) {
+    typename Art::Tag leer{};
+    Art::Leeren(leer);
+    return Tag_Ablegen(s, name, leer);
+}
+
 // Sets TZ for the rest of the test program.
 void Zeitzone(const char* tz);
 
@@ -68,6 +116,8 @@ void DateizeitUebernehmen(const std::string& von, const std::string& nach);
 // dropped to nobody (65534), member of the group "users" (100) too and of no other. Runs tun
 // there; the child's verdict is its exit status, 0 when no check failed.
 int AlsNiemand(const std::function<void()>& tun);
+// The same as another user (its own group of that number, and "users").
+int AlsBenutzer(unsigned benutzer, const std::function<void()>& tun);
 #endif
 
 } // namespace testhilfe

@@ -1,4 +1,4 @@
-#include "Kalender.h"
+#include "Monatskalender.h"
 
 #include <QEvent>
 #include <QHeaderView>

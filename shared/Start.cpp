@@ -55,11 +55,11 @@ std::string Hilfetext(const Startangaben& a) {
     t += "  --help           diese Hilfe zeigen\n"
          "  --version        die Version zeigen\n\n"
 #ifdef _WIN32
-         "Ohne --ordner arbeitet ein installiertes Programm in %WOCHORA_ORDNER%, sonst im Ordner\n"
-         "aus der Einstellung HKEY_CURRENT_USER\\Software\\Wochora (Wert Ordner), sonst in\n"
-         "%APPDATA%\\Wochora; ein nicht installiertes im Ordner, in dem es gestartet wurde.\n";
+         "Ohne --ordner arbeitet ein installiertes Programm in %WOCHORA_ORDNER% (ein absoluter Pfad),\n"
+         "sonst im Ordner aus der Einstellung HKEY_CURRENT_USER\\Software\\Wochora (Wert Ordner),\n"
+         "sonst in %APPDATA%\\Wochora; ein nicht installiertes im Ordner, in dem es gestartet wurde.\n";
 #else
-         "Ohne --ordner gilt $WOCHORA_ORDNER, sonst die erste Zeile der Datei\n"
+         "Ohne --ordner gilt $WOCHORA_ORDNER (ein absoluter Pfad), sonst die erste Zeile der Datei\n"
          "${XDG_CONFIG_HOME:-~/.config}/wochora/ordner, sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora.\n";
 #endif
     return t;

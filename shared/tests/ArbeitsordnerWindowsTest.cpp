@@ -171,6 +171,7 @@ protected:
 
     void SetUp() override {
         vorher_ = Aktuell();
+        if (const wchar_t* a = _wgetenv(L"APPDATA")) appdata_ = a;
         wchar_t temp[MAX_PATH + 1];
         const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
         ASSERT_GT(n, 0u);
@@ -186,8 +187,11 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(basis_, ec);
         ::RegDeleteKeyW(HKEY_CURRENT_USER, schluessel_.c_str());
-        _wputenv(L"APPDATA=");
+        // The rest of the test program keeps the prefix's own APPDATA.
+        _wputenv((L"APPDATA=" + appdata_.value_or(L"")).c_str());
+        ::SetEnvironmentVariableW(L"APPDATA", appdata_ ? appdata_->c_str() : nullptr);
         _wputenv(L"WOCHORA_TEST_HEIM=");
+        ::SetEnvironmentVariableW(L"WOCHORA_TEST_HEIM", nullptr);
     }
 
     static std::wstring Aktuell() {
@@ -239,6 +243,7 @@ protected:
     }
 
     std::wstring vorher_, schluessel_;
+    std::optional<std::wstring> appdata_;
     std::filesystem::path basis_, benutzer_;
 };
 

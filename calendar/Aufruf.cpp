@@ -43,7 +43,8 @@ im iCalendar-Format (.ics) aus.
 
 Optionen:
   --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
-                   sonst die erste Zeile von ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner,
+                   ein absoluter Pfad, sonst die erste Zeile von
+                   ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner,
                    sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora
   --von, --bis     der Zeitraum; beim Export sonst das laufende Jahrhundert,
                    beim Import sonst heute bis in einem Jahr, beim Abgleich
@@ -51,6 +52,7 @@ Optionen:
                    als 100 Jahre, denn der Name einer Tagesdatei kehrt in jedem
                    Jahrhundert wieder.
   --help           zeigt diese Hilfe
+  --version        zeigt die Version
 
 Eine Tagesdatei hält nur Termine mit Uhrzeit, die am selben Tag enden,
 mindestens eine Minute dauern, sich mit keinem anderen Termin des Tages
@@ -249,6 +251,10 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
         };
         if (arg == "--help" || arg == "-h") {
             l.k.aus << Hilfe;
+            return 0;
+        } else if (arg == "--version") {
+            // As the programs' launchers answer it.
+            l.k.aus << "wochora-kalender " << WOCHORA_VERSION << '\n';
             return 0;
         } else if (arg == "--ordner") {
             if (!wert(a.ordner)) return l.Aufruffehler("--ordner braucht einen Ordner.");

@@ -7,8 +7,9 @@
 #include <QSessionManager>
 
 Lunox_Programm::Lunox_Programm(Dienste d)
-    : dienste(d), leser({d.dateien, d.uhr, d.dialoge}), modell(leser), fenster(*this),
-      info(Programm::Lunox, d.starter, &fenster), erinnerung(modell) {}
+    : dienste(d), programmdatei(d.dateien, d.programmordner.empty() ? "" : d.programmordner + "Lunox.exe"),
+      leser({d.dateien, d.uhr, d.dialoge}), modell(leser), fenster(*this), info(Programm::Lunox, d.starter, &fenster),
+      erinnerung(modell) {}
 
 TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm& programm)
     : ui_(std::make_unique<Ui::TSiebenTage_Fenster>()), p_(programm) {
@@ -115,7 +116,15 @@ Lunox_Symbol::Lunox_Symbol(TSiebenTage_Fenster& fenster) {
 }
 
 void TSiebenTage_Fenster::TimerTimer() {
+    const auto stunde = p_.modell.Letzte_Stunde;
     p_.modell.Wache_Schritt([this] { p_.erinnerung.exec(); });
+    // At each new hour, after its reminders: an update replaces the program file under the
+    // running monitor, which would remind as the old version until the next login. Said
+    // once; ending and starting again is the user's choice, the watch is not cut off.
+    if (p_.modell.Letzte_Stunde != stunde && !aktualisierung_gemeldet_ && p_.programmdatei.Ersetzt()) {
+        aktualisierung_gemeldet_ = true;
+        p_.dienste.dialoge.Hinweis(Aktualisiert_Text);
+    }
 }
 
 bool TSiebenTage_Fenster::Darf_Schliessen() {

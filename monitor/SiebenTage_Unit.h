@@ -1,6 +1,7 @@
 #pragma once
 // The monitor's main window (the seven-day overview) and its reminder.
 
+#include "Dateiwache.h"
 #include "Dienste.h"
 #include "EinTag_Unit.h"
 #include "Info_Unit.h"
@@ -21,6 +22,11 @@ class Lunox_Programm;
 namespace Ui {
 class TSiebenTage_Fenster;
 }
+
+// What the watch says once when the program file was replaced by an update.
+inline constexpr const char* Aktualisiert_Text =
+    "Lunox wurde aktualisiert. Bis zum nächsten Anmelden erinnert noch die alte Version; "
+    "um gleich zur neuen zu wechseln, beenden Sie Lunox über seine Übersicht und starten es neu.";
 
 class TSiebenTage_Fenster : public QWidget {
     Q_OBJECT
@@ -57,6 +63,7 @@ private:
     Lunox_Programm& p_;
     std::array<QTreeWidget*, 7> listen_{};
     bool gezeigt_ = false;
+    bool aktualisierung_gemeldet_ = false;
 };
 
 // The monitor's icon in the desktop's system tray: its menu shows the overview or ends the
@@ -75,6 +82,9 @@ public:
     explicit Lunox_Programm(Dienste d);
 
     Dienste dienste;
+    // The program's own file (dienste.programmordner + "Lunox.exe"; none in the tests that
+    // give no program folder), looked at once an hour.
+    plattform::Dateiwache programmdatei;
     dateistrg::MonitorLeser leser;
     lunox::TMonitorModell modell;
     TSiebenTage_Fenster fenster;

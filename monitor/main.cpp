@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     // Watching, the monitor shows no window; a closed reminder must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     gemeinsam::QtDialoge dialoge;
-    Lunox_Programm programm(
-        {plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(), dialoge});
+    Lunox_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
+                             dialoge, plattform::Programmordner()});
     QObject::connect(&instanz, &plattform::EinzigeInstanz::Zeigen, &programm.fenster,
                      &TSiebenTage_Fenster::Uebersicht_Zeigen);
     QObject::connect(&instanz, &plattform::EinzigeInstanz::Beenden, &programm.fenster,

@@ -1,4 +1,5 @@
 #include "Arbeitsordner.h"
+#include "Pfade.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,6 +27,54 @@ namespace {
 std::string Zitat(const std::string& s) { return "„" + s + "“"; }
 
 #ifdef _WIN32
+// Where the working folder lies on a server, Windows users connect a network drive.
+constexpr const char* Laufwerk_Frage = "Ist das Netzlaufwerk verbunden?";
+#else
+constexpr const char* Laufwerk_Frage = "Ist das Laufwerk eingebunden?";
+#endif
+
+// Why a step on a folder failed, in words a user can act on.
+std::string Ursache(const std::error_code& ec) {
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) return "keine Berechtigung";
+    if (ec == std::errc::read_only_file_system) return "das Laufwerk ist schreibgeschützt";
+    if (ec == std::errc::no_space_on_device) return "das Laufwerk ist voll";
+    if (ec == std::errc::no_such_file_or_directory) return "ein Ordner auf dem Weg dorthin fehlt";
+    if (ec == std::errc::not_a_directory) return "ein Teil des Pfades ist kein Ordner";
+    if (ec == std::errc::filename_too_long) return "der Pfad ist zu lang";
+    if (ec == std::errc::too_many_symbolic_link_levels) return "zu viele Verweise hintereinander";
+    // A network or FUSE mount whose server went away.
+    bool getrennt = ec == std::errc::not_connected || ec == std::errc::io_error || ec == std::errc::host_unreachable ||
+                    ec == std::errc::timed_out;
+#ifdef ESTALE
+    getrennt = getrennt || (ec.category() == std::generic_category() && ec.value() == ESTALE) ||
+               (ec.category() == std::system_category() && ec.value() == ESTALE);
+#endif
+    if (getrennt) return std::string("das Laufwerk antwortet nicht. ") + Laufwerk_Frage;
+    return ec.message();
+}
+
+// What keeps a relative name from being found: the current folder is unknown.
+std::string Aktuell_Unbekannt(const std::error_code& ec) {
+    if (ec == std::errc::no_such_file_or_directory) return "den aktuellen Ordner gibt es nicht mehr";
+    if (ec == std::errc::permission_denied) return "für den aktuellen Ordner fehlt die Berechtigung";
+    return "der aktuelle Ordner lässt sich nicht bestimmen (" + (ec ? Ursache(ec) : std::string("unbekannt")) + ")";
+}
+
+// The folder on the way to ordner into which this user may not look, so that a message can
+// name it; ordner's parent when none of them says so.
+fs::path Ohne_Zugang(const fs::path& ordner) {
+    fs::path teil;
+    for (const fs::path& stueck : ordner) {
+        const fs::path weiter = teil / stueck;
+        std::error_code ec;
+        static_cast<void>(fs::status(weiter, ec));
+        if (ec == std::errc::permission_denied) return teil.empty() ? weiter : teil;
+        teil = weiter;
+    }
+    return ordner.parent_path();
+}
+
+#ifdef _WIN32
 // A drive path or a share. libstdc++'s is_absolute() does not take a share (\\\\nas\\haus),
 // the form a household's folder on a network most often has.
 bool Ist_Absolut(const fs::path& p) {
@@ -41,7 +90,7 @@ bool Ist_Absolut(const fs::path& p) { return p.is_absolute(); }
 // A path given in the environment counts only when it is absolute (XDG rule).
 std::optional<fs::path> Absolut(const std::optional<std::string>& wert) {
     if (!wert || wert->empty()) return std::nullopt;
-    fs::path p(*wert);
+    const fs::path p = Pfad(*wert);
     if (!Ist_Absolut(p)) return std::nullopt;
     return p.lexically_normal();
 }
@@ -49,31 +98,21 @@ std::optional<fs::path> Absolut(const std::optional<std::string>& wert) {
 std::string Ohne_Schraegstrich(fs::path p) {
 #ifdef _WIN32
     // lexically_normal() makes a share's \\nas into \nas, a folder on the current drive.
-    const std::string roh = p.string();
+    const std::string roh = Pfadtext(p);
     if (roh.size() >= 3 && (roh[0] == '\\' || roh[0] == '/') && (roh[1] == '\\' || roh[1] == '/')) {
-        std::string rest = fs::path(roh.substr(2)).lexically_normal().string();
+        std::string rest = Pfadtext(Pfad(roh.substr(2)).lexically_normal());
         while (!rest.empty() && (rest.back() == '/' || rest.back() == '\\'))
             rest.pop_back();
         return "\\\\" + rest;
     }
 #endif
-    std::string s = p.lexically_normal().string();
+    std::string s = Pfadtext(p.lexically_normal());
     while (s.size() > 1 && (s.back() == '/' || s.back() == '\\'))
         s.pop_back();
     return s;
 }
 
 #ifdef _WIN32
-// The process's narrow strings (arguments, environment, the paths the store opens) are in
-// its ANSI code page, which the programs' manifest makes UTF-8.
-std::string Schmal(const std::wstring& w) {
-    if (w.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
-
 std::optional<std::wstring> Registerwert(HKEY wurzel, const wchar_t* schluessel, const wchar_t* name) {
     DWORD groesse = 0;
     // REG_SZ also takes an expandable value, expanded (%USERPROFILE%\\Wochora, say).
@@ -118,13 +157,13 @@ Ordnerwahl Windows_Benutzerordner(const Umgebung& u) {
     if (auto e = u.einstellung ? u.einstellung() : std::nullopt) {
         const std::string z = Ohne_Leerraum_Am_Ende(*e);
         if (!z.empty()) {
-            if (!Ist_Absolut(z)) {
+            if (!Ist_Absolut(Pfad(z))) {
                 w.fehler =
                     "In der Einstellung „HKEY_CURRENT_USER\\Software\\Wochora\\Ordner“ steht kein absoluter Pfad: " +
                     Zitat(z) + ".";
                 return w;
             }
-            w.ordner = Ohne_Schraegstrich(z);
+            w.ordner = Ohne_Schraegstrich(Pfad(z));
             return w;
         }
     }
@@ -174,19 +213,37 @@ Aufruf Aufruf_Lesen(const std::vector<std::string>& argumente, bool anmeldungErl
 
 Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
     Ordnerwahl w;
-    const fs::path hier(u.aktuell);
+    const fs::path hier = Pfad(u.aktuell);
     if (aufruf.ordner) {
-        w.ordner = Ohne_Schraegstrich(hier / *aufruf.ordner);
+        const fs::path genannt = Pfad(*aufruf.ordner);
+        // Without the current folder a relative name would end up as a folder of no name.
+        if (u.aktuell.empty() && !Ist_Absolut(genannt)) {
+            w.fehler = "Der Ordner " + Zitat(*aufruf.ordner) + " ist relativ angegeben, aber " +
+                       Aktuell_Unbekannt(u.aktuellFehler) + ". Bitte einen absoluten Pfad angeben.";
+            return w;
+        }
+        w.ordner = Ohne_Schraegstrich(hier / genannt);
         return w;
     }
     if (!aufruf.benutzerordner && !(u.installiert && u.installiert())) {
         // Not installed: the folder it was started in, as it is.
+        if (u.aktuell.empty()) {
+            w.fehler =
+                "Das Programm soll im aktuellen Ordner arbeiten, aber " + Aktuell_Unbekannt(u.aktuellFehler) + ".";
+            return w;
+        }
         w.ordner = Ohne_Schraegstrich(hier);
         w.anlegen = false;
         return w;
     }
     if (auto umgebung = u.variable("WOCHORA_ORDNER"); umgebung && !umgebung->empty()) {
-        w.ordner = Ohne_Schraegstrich(hier / *umgebung);
+        // Read relative to the current folder, the one setting would name one folder when
+        // started from the menu and another from a terminal elsewhere.
+        if (!Ist_Absolut(Pfad(*umgebung))) {
+            w.fehler = "WOCHORA_ORDNER ist kein absoluter Pfad: " + Zitat(*umgebung) + ".";
+            return w;
+        }
+        w.ordner = Ohne_Schraegstrich(Pfad(*umgebung));
         return w;
     }
 #ifdef _WIN32
@@ -209,7 +266,7 @@ Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
     }
 
     const fs::path einstellungen = Absolut(u.variable("XDG_CONFIG_HOME")).value_or(heim / ".config");
-    const std::string einstellung = (einstellungen / "wochora" / "ordner").string();
+    const std::string einstellung = Pfadtext(einstellungen / "wochora" / "ordner");
     if (auto zeile = u.ersteZeile(einstellung)) {
         const std::string z = Ohne_Leerraum_Am_Ende(*zeile);
         if (!z.empty()) {
@@ -231,8 +288,27 @@ Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
 Umgebung systemUmgebung() {
     Umgebung u;
     u.variable = [](const char* name) -> std::optional<std::string> {
+#ifdef _WIN32
+        // The process's own block in UTF-16; the C library's narrow copy is in the code page.
+        const std::wstring n = Breit(name);
+        std::wstring wert(256, L'\0');
+        for (;;) {
+            ::SetLastError(ERROR_SUCCESS);
+            const DWORD l = ::GetEnvironmentVariableW(n.c_str(), wert.data(), static_cast<DWORD>(wert.size()));
+            if (l == 0) {
+                if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+                return std::string();
+            }
+            if (l < wert.size()) {
+                wert.resize(l);
+                return Schmal(wert);
+            }
+            wert.resize(l);
+        }
+#else
         if (const char* w = std::getenv(name)) return std::string(w);
         return std::nullopt;
+#endif
     };
     u.heimAusKonto = []() -> std::optional<std::string> {
 #ifndef _WIN32
@@ -241,13 +317,17 @@ Umgebung systemUmgebung() {
         return std::nullopt;
     };
     u.ersteZeile = [](const std::string& datei) -> std::optional<std::string> {
-        std::ifstream f(datei);
+        std::ifstream f(Pfad(datei));
         std::string zeile;
         if (!f || !std::getline(f, zeile)) return std::nullopt;
         return zeile;
     };
     std::error_code ec;
-    u.aktuell = fs::current_path(ec).string();
+    const fs::path aktuell = fs::current_path(ec);
+    if (ec)
+        u.aktuellFehler = ec;
+    else
+        u.aktuell = Pfadtext(aktuell);
 #ifdef _WIN32
     u.installiert = [] {
         std::wstring exe(32768, L'\0');
@@ -257,17 +337,19 @@ Umgebung systemUmgebung() {
         return Installiert_Laut(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Wochora",
                                 exe.substr(0, exe.find_last_of(L'\\')));
     };
-    u.einstellung = []() -> std::optional<std::string> {
-        // An expandable value is expanded here (%USERPROFILE%\Wochora, say).
-        const auto wert = Registerwert(HKEY_CURRENT_USER, L"Software\\Wochora", L"Ordner");
-        if (!wert) return std::nullopt;
-        return Schmal(*wert);
-    };
+    u.einstellung = [] { return Einstellung_Laut(L"Software\\Wochora"); };
 #endif
     return u;
 }
 
 #ifdef _WIN32
+
+std::optional<std::string> Einstellung_Laut(const std::wstring& schluessel) {
+    // An expandable value is expanded here (%USERPROFILE%\Wochora, say).
+    const auto wert = Registerwert(HKEY_CURRENT_USER, schluessel.c_str(), L"Ordner");
+    if (!wert) return std::nullopt;
+    return Schmal(*wert);
+}
 
 bool Installiert_Laut(const std::wstring& schluessel, const std::wstring& programmordner) {
     const std::wstring hier = Vergleichbar(programmordner);
@@ -292,13 +374,14 @@ bool Installiert_Laut(const std::wstring& schluessel, const std::wstring& progra
 
 Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
     Wechsel w;
-    const fs::path ordner(wahl.ordner);
+    const fs::path ordner = Pfad(wahl.ordner);
+    const std::string name = Zitat(wahl.ordner);
     std::error_code ec;
     const auto art = fs::status(ordner, ec).type();
     if (art == fs::file_type::not_found) {
         if (pruefenNur || !wahl.anlegen) {
             w.fehlt = true;
-            if (!pruefenNur) w.fehler = "Der Arbeitsordner " + Zitat(wahl.ordner) + " fehlt.";
+            if (!pruefenNur) w.fehler = "Der Arbeitsordner " + name + " fehlt.";
             return w;
         }
         const fs::path oben = ordner.parent_path();
@@ -312,25 +395,34 @@ Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
             fs::create_directories(oben, ec);
 #endif
         } else if (!fs::is_directory(oben, ec)) {
-            w.fehler = "Der Ordner " + Zitat(oben.string()) + ", in dem der Arbeitsordner liegen soll, fehlt. " +
-                       "Ist das Laufwerk eingebunden?";
+            w.fehler = "Der Ordner " + Zitat(Pfadtext(oben)) + ", in dem der Arbeitsordner liegen soll, fehlt. " +
+                       Laufwerk_Frage;
             return w;
         }
         ec.clear();
-        if (!fs::create_directory(ordner, ec) && !fs::is_directory(ordner)) {
-            w.fehler = "Der Arbeitsordner " + Zitat(wahl.ordner) + " konnte nicht angelegt werden.";
-            return w;
+        if (!fs::create_directory(ordner, ec)) {
+            std::error_code da;
+            if (!fs::is_directory(ordner, da)) {
+                w.fehler = "Der Arbeitsordner " + name + " konnte nicht angelegt werden: " +
+                           Ursache(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)) + ".";
+                return w;
+            }
         }
     } else if (art == fs::file_type::none || art == fs::file_type::unknown) {
-        w.fehler = "Der Arbeitsordner " + Zitat(wahl.ordner) + " kann nicht geprüft werden.";
+        if (ec == std::errc::permission_denied) {
+            w.fehler = "Der Arbeitsordner " + name + " ist nicht erreichbar: für den Ordner " +
+                       Zitat(Pfadtext(Ohne_Zugang(ordner))) + " fehlt die Berechtigung.";
+        } else {
+            w.fehler = "Der Arbeitsordner " + name + " kann nicht geprüft werden: " + Ursache(ec) + ".";
+        }
         return w;
     } else if (art != fs::file_type::directory) {
-        w.fehler = Zitat(wahl.ordner) + " ist kein Ordner.";
+        w.fehler = name + " ist kein Ordner.";
         return w;
     }
     if (pruefenNur) return w;
     fs::current_path(ordner, ec);
-    if (ec) w.fehler = "Der Arbeitsordner " + Zitat(wahl.ordner) + " kann nicht betreten werden.";
+    if (ec) w.fehler = "Der Arbeitsordner " + name + " kann nicht betreten werden: " + Ursache(ec) + ".";
     return w;
 }
 

@@ -2,7 +2,7 @@
 // Where a program of the suite works, and what its command line may say. One rule for all
 // programs and for the launchers, which only pass their arguments on:
 //   --ordner ORDNER        this folder
-//   $WOCHORA_ORDNER        else this one
+//   $WOCHORA_ORDNER        else this one, an absolute path
 //   ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner   else the first line of this file
 //   ${XDG_DATA_HOME:-~/.local/share}/Wochora       else this, the user's own folder
 // On Windows the last two are the user's setting in the registry
@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace plattform {
@@ -42,12 +43,14 @@ struct Umgebung {
     std::function<std::optional<std::string>()> heimAusKonto;
     // The first line of a text file; nothing when it cannot be read.
     std::function<std::optional<std::string>(const std::string&)> ersteZeile;
-    // The folder the process was started in; relative names count from there.
+    // The folder the process was started in; relative names count from there. Empty when it
+    // cannot be known (deleted meanwhile, say), and then why.
     std::string aktuell;
     // Windows: whether this program is the installed one, and the user's setting for the
     // folder from the registry. Unset on Linux, where the launchers say --benutzerordner.
     std::function<bool()> installiert;
     std::function<std::optional<std::string>()> einstellung;
+    std::error_code aktuellFehler;
 };
 Umgebung systemUmgebung();
 
@@ -55,6 +58,9 @@ Umgebung systemUmgebung();
 // Whether the installation that the uninstall entry under schluessel (in HKEY_CURRENT_USER,
 // then HKEY_LOCAL_MACHINE) describes lies in programmordner.
 bool Installiert_Laut(const std::wstring& schluessel, const std::wstring& programmordner);
+// The user's setting for the folder: the string value Ordner under schluessel in
+// HKEY_CURRENT_USER, an expandable one expanded. Nothing when there is none.
+std::optional<std::string> Einstellung_Laut(const std::wstring& schluessel);
 #endif
 
 struct Ordnerwahl {
@@ -65,14 +71,15 @@ struct Ordnerwahl {
 };
 
 // The folder by the rule above. Relative XDG variables are ignored, as the XDG rules say;
-// a relative HOME is refused.
+// a relative HOME or WOCHORA_ORDNER is refused: the same setting would name another folder
+// from each place a program is started in. All paths are UTF-8 text.
 Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& umgebung);
 
 // Creates the chosen folder where needed and makes it the process's working folder. A named
 // folder is created as its last part only: a missing parent is most likely a network drive
 // that is not mounted, and a folder made on the local disk in its place would hide the
 // day files once it is. With pruefenNur, nothing is created; a missing folder gives
-// "fehlt" = true and no error.
+// "fehlt" = true and no error. An error names the folder and the cause.
 struct Wechsel {
     bool fehlt = false;
     std::string fehler;

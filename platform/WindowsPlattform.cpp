@@ -1,4 +1,6 @@
-// The platform layer on Windows: files, their times and the clock.
+// The platform layer on Windows: files, their times and the clock. Names are UTF-8 text
+// inside the suite; every call here takes and gives UTF-16 (Pfade.h).
+#include "Pfade.h"
 #include "Plattform.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -53,8 +55,8 @@ bool IstTagesdatei(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
 // own and open as any other file.
 std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art, DWORD zusatz,
                                    DWORD zugriff = GENERIC_READ | GENERIC_WRITE) {
-    const HANDLE h =
-        CreateFileA(name.c_str(), zugriff, Teilen_Alles, nullptr, art, FILE_ATTRIBUTE_NORMAL | zusatz, nullptr);
+    const HANDLE h = CreateFileW(Breit(name).c_str(), zugriff, Teilen_Alles, nullptr, art,
+                                 FILE_ATTRIBUTE_NORMAL | zusatz, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
     if (!IstTagesdatei(h, info)) {
@@ -67,8 +69,8 @@ std::optional<DateiHandle> Oeffnen(const std::string& name, DWORD art, DWORD zus
 // A symbolic link or a junction: a name that stands for another one. Other reparse points
 // (cloud placeholders, deduplicated files) are files in their own right.
 bool IstVerweis(const std::string& name) {
-    WIN32_FIND_DATAA e;
-    const HANDLE such = FindFirstFileA(name.c_str(), &e);
+    WIN32_FIND_DATAW e;
+    const HANDLE such = FindFirstFileW(Breit(name).c_str(), &e);
     if (such == INVALID_HANDLE_VALUE) return false;
     FindClose(such);
     return (e.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
@@ -111,21 +113,21 @@ public:
     // Who owns a file in the working folder is left to the folder's access rules.
     bool istProgramm(const std::string& name, Fundort) override {
         const HANDLE h =
-            CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            CreateFileW(Breit(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         BY_HANDLE_FILE_INFORMATION info;
         char kopf[2] = {};
         DWORD gelesen = 0;
         const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
-                        !(info.dwFileAttributes & (KeinTagesdatei | FILE_ATTRIBUTE_REPARSE_POINT)) && ReadFile(h, kopf, 2, &gelesen, nullptr) &&
-                        gelesen == 2 && kopf[0] == 'M' && kopf[1] == 'Z';
+                        !(info.dwFileAttributes & (KeinTagesdatei | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+                        ReadFile(h, kopf, 2, &gelesen, nullptr) && gelesen == 2 && kopf[0] == 'M' && kopf[1] == 'Z';
         CloseHandle(h);
         return ok;
     }
 
     bool ersetzbarMachen(DateiHandle, const std::string& ziel) override {
-        const DWORD a = GetFileAttributesA(ziel.c_str());
+        const DWORD a = GetFileAttributesW(Breit(ziel).c_str());
         if (a == INVALID_FILE_ATTRIBUTES) {
             const DWORD fehler = GetLastError();
             return fehler == ERROR_FILE_NOT_FOUND || fehler == ERROR_PATH_NOT_FOUND;
@@ -174,13 +176,15 @@ public:
 
     bool flush(DateiHandle h) override { return FlushFileBuffers(H(h)) != 0; }
     bool schliessen(DateiHandle h) override { return CloseHandle(H(h)) != 0; }
-    bool loeschen(const std::string& name) override { return DeleteFileA(name.c_str()) != 0; }
+    bool loeschen(const std::string& name) override { return DeleteFileW(Breit(name).c_str()) != 0; }
 
     bool umbenennen(const std::string& von, const std::string& ziel) override {
         // Windows will not replace a file that another process has open. The monitor holds
         // a day file only for the moment of one read, so a few short retries get past it.
+        const std::wstring quelle = Breit(von), nach = Breit(ziel);
         for (int versuch = 0;; ++versuch) {
-            if (MoveFileExA(von.c_str(), ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+            if (MoveFileExW(quelle.c_str(), nach.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                return true;
             const DWORD fehler = GetLastError();
             if (versuch == 20 || (fehler != ERROR_SHARING_VIOLATION && fehler != ERROR_ACCESS_DENIED)) return false;
             Sleep(10);
@@ -194,7 +198,7 @@ public:
     // Through a handle, as the times of an open file are read: the attributes by name may
     // come from a cache on a network drive.
     std::optional<Merkmale> ansehen(const std::string& name) override {
-        const HANDLE h = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, Teilen_Alles, nullptr, OPEN_EXISTING,
+        const HANDLE h = CreateFileW(Breit(name).c_str(), FILE_READ_ATTRIBUTES, Teilen_Alles, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info;
@@ -210,18 +214,18 @@ public:
     std::vector<std::string> auflisten(const std::string& praefix) override {
         const auto [ordner, anfang] = Teilen(praefix);
         std::vector<std::string> gefunden;
-        WIN32_FIND_DATAA e;
-        const HANDLE such = FindFirstFileA((praefix + "*").c_str(), &e);
+        WIN32_FIND_DATAW e;
+        const HANDLE such = FindFirstFileW(Breit(praefix + "*").c_str(), &e);
         if (such == INVALID_HANDLE_VALUE) return gefunden;
         do {
-            const std::string n = e.cFileName;
+            const std::string n = Schmal(e.cFileName);
             // The wildcard also matches short 8.3 names; compare the long name itself.
             if (n.compare(0, anfang.size(), anfang) != 0 || (e.dwFileAttributes & KeinTagesdatei) ||
                 ((e.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                  (e.dwReserved0 == IO_REPARSE_TAG_SYMLINK || e.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT)))
                 continue;
             gefunden.push_back(ordner + n);
-        } while (FindNextFileA(such, &e));
+        } while (FindNextFileW(such, &e));
         FindClose(such);
         return gefunden;
     }
@@ -230,7 +234,8 @@ public:
 
     bool prozessLebt(std::uint64_t kennung) override {
         if (kennung == 0 || kennung > 0xFFFFFFFFULL) return false;
-        const HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(kennung));
+        const HANDLE p =
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(kennung));
         // Refused access means that it runs, under another account.
         if (!p) return GetLastError() == ERROR_ACCESS_DENIED;
         const bool laeuft = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
@@ -239,10 +244,10 @@ public:
     }
 
     std::string rechnerName() override {
-        char name[MAX_COMPUTERNAME_LENGTH + 1];
-        DWORD n = sizeof name;
-        if (!GetComputerNameA(name, &n)) return {};
-        return std::string(name, n);
+        wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+        DWORD n = MAX_COMPUTERNAME_LENGTH + 1;
+        if (!GetComputerNameW(name, &n)) return {};
+        return Schmal(std::wstring(name, n));
     }
 
     std::string arbeitsordner() override {
@@ -252,25 +257,16 @@ public:
             if (n == 0) return {};
             if (n < pfad.size()) {
                 pfad.resize(n);
-                break;
+                return Schmal(pfad);
             }
             pfad.resize(n);
         }
-        const int laenge = WideCharToMultiByte(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), nullptr, 0,
-                                               nullptr, nullptr);
-        std::string text(static_cast<std::size_t>(std::max(laenge, 0)), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), text.data(), laenge, nullptr,
-                            nullptr);
-        return text;
     }
 
     // Windows keeps the folder a process works in from being renamed or removed; what goes
     // away is a network drive, and then the name no longer answers.
     bool istArbeitsordner(const std::string& pfad) override {
-        const int laenge = MultiByteToWideChar(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), nullptr, 0);
-        std::wstring w(static_cast<std::size_t>(std::max(laenge, 0)), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, pfad.data(), static_cast<int>(pfad.size()), w.data(), laenge);
-        const DWORD a = GetFileAttributesW(w.c_str());
+        const DWORD a = GetFileAttributesW(Breit(pfad).c_str());
         return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
     }
 
@@ -296,10 +292,12 @@ public:
 } // namespace
 
 std::string Programmordner() {
-    char pfad[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, pfad, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return {};
-    return Teilen(std::string(pfad, n)).first;
+    // Long enough for any path Windows gives; MAX_PATH would cut a deep profile folder off.
+    std::wstring pfad(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, pfad.data(), static_cast<DWORD>(pfad.size()));
+    if (n == 0 || n >= pfad.size()) return {};
+    pfad.resize(n);
+    return Teilen(Schmal(pfad)).first;
 }
 
 Uhr& systemUhr() {

@@ -1,10 +1,12 @@
 // Starting programs and links through the Windows shell. Only the programs link this.
+#include "Pfade.h"
 #include "Plattform.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// shellapi.h needs windows.h before it.
 #include <shellapi.h>
 
 #include <cstring>
@@ -14,10 +16,17 @@ namespace {
 
 HWND besitzer = nullptr;
 
-// Each text goes to the shell as a zero-terminated string of at most 79 characters.
+// Each text goes to the shell with at most 79 bytes, cut before a character that would not
+// fit whole: a broken UTF-8 sequence would reach the shell as a replacement sign.
 struct Kurztext {
-    char zeichen[80]{};
-    explicit Kurztext(const std::string& s) { std::strncpy(zeichen, s.c_str(), 79); }
+    std::string zeichen;
+    explicit Kurztext(const std::string& s) : zeichen(s.substr(0, std::strlen(s.c_str()))) {
+        if (zeichen.size() <= 79) return;
+        std::size_t ende = 79;
+        while (ende > 0 && (static_cast<unsigned char>(zeichen[ende]) & 0xC0) == 0x80)
+            --ende;
+        zeichen.resize(ende);
+    }
 };
 
 class WindowsStarter final : public Starter {
@@ -28,7 +37,8 @@ public:
         // the working folder under the same name.
         const std::string ziel = Programm_Fuer_Shell(systemDateisystem(), d.zeichen, Programmordner());
         // No verb: the file's default action. The answer is not looked at.
-        ShellExecuteA(besitzer, nullptr, ziel.c_str(), p.zeichen, o.zeichen, SW_SHOWNORMAL);
+        ShellExecuteW(besitzer, nullptr, Breit(ziel).c_str(), Breit(p.zeichen).c_str(), Breit(o.zeichen).c_str(),
+                      SW_SHOWNORMAL);
     }
 };
 

@@ -519,6 +519,8 @@ installiert_pruefen() {
     "leeres --ordner=|2|wochora --ordner=|--ordner braucht einen Ordner."
     "unbekanntes Argument|2|festora --neu|Unbekanntes Argument"
     "relatives HOME|1|env HOME=heim rozova|HOME ist kein absoluter Pfad"
+    "relatives WOCHORA_ORDNER|1|env WOCHORA_ORDNER=Wochora festora|WOCHORA_ORDNER ist kein absoluter Pfad: „Wochora“."
+    "gelöschter aktueller Ordner|1|mkdir -p weg && cd weg && rmdir ../weg && wochora --ordner rel|Der Ordner „rel“ ist relativ angegeben, aber den aktuellen Ordner gibt es nicht mehr."
   )
   local code text ausgabe rc
   for fall in "${abgelehnt[@]}"; do
@@ -530,17 +532,20 @@ installiert_pruefen() {
       { echo "$name: Ende $rc, Ausgabe: $ausgabe" >&2; return 1; }
   done
   [ ! -e "$heim/nas-punkt/fehlt" ] || { echo "fehlender Oberordner wurde angelegt" >&2; return 1; }
-  # Started from the menu, with no terminal to read, the refusal comes as a window.
+  # Started from the menu, with no terminal to read, the refusal comes as a window titled
+  # with the program's name.
   local anzeige xvfb
   xvfb_starten 800x600x24 || { echo "Xvfb startete nicht" >&2; return 1; }
   gestartet+=("$xvfb")
   pid=$(starten "$heim" HOME="$heim" DISPLAY="$anzeige" -- env QT_QPA_PLATFORM=xcb wochora --ordner=)
   gestartet+=("$pid")
-  DISPLAY="$anzeige" timeout 30 xdotool search --sync --name '^Fehler$' >/dev/null ||
+  DISPLAY="$anzeige" timeout 30 xdotool search --sync --name '^Wochora$' >/dev/null ||
     { echo "ohne Terminal kein Fehlerfenster" >&2; return 1; }
   kill "$pid" "$xvfb"
   wochora --help | grep -q '^Aufruf: wochora \[--ordner ORDNER\]' || { echo "--help fehlt" >&2; return 1; }
   lunox --version | grep -qx "lunox [0-9.]*" || { echo "--version fehlt" >&2; return 1; }
+  wochora-kalender --version | grep -qx "wochora-kalender [0-9.]*" ||
+    { echo "wochora-kalender --version fehlt" >&2; return 1; }
 
   # One Lunox per user and session: the second start hands over and ends.
   local laufzeit erste

@@ -31,7 +31,7 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
     // TrueType faces first, in the order in which they keep that layout (every Windows since
     // 2000 has the first, every one since XP the second); never the bitmap face of the old
     // name, which comes only in a few fixed sizes, larger than 11 pixels. Then the metric twin
-    // that the Linux package recommends, and what a system without it has.
+    // that the Linux package depends on, and what a system without it has.
     QFont schrift = QApplication::font();
     schrift.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"),
                          QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),

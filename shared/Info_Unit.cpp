@@ -28,7 +28,8 @@ TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* p
     ui_->ProgramIcon->setPixmap(Programmbild(p));
     ui_->Homepage_Label->setText(QString::fromLatin1(Homepage_Adresse));
     ui_->Mail_Label->setText(QString::fromLatin1(Mail_Adresse));
-    ui_->Hinweis_Label->setText(QStringLiteral("© 2026 Wochora-Team · GNU GPL 3"));
+    // The licence as COPYING and the package's copyright file grant it.
+    ui_->Hinweis_Label->setText(QStringLiteral("© 2026 Wochora-Team · GPL 3 oder später"));
 
     switch (p) {
     case Programm::Wochora:

@@ -2,6 +2,7 @@
 #include "Arbeitsordner.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -27,10 +28,15 @@ bool Terminal() {
 int Abbrechen(const Startangaben& a, const std::string& grund, int code) {
     std::fprintf(stderr, "%s: %s\n", a.name, grund.c_str());
     if (code == 2) std::fprintf(stderr, "Hilfe: %s --help\n", a.name);
-    // Started from the menu or at login nobody reads stderr.
+    // Started from the menu or at login nobody reads stderr. The caption names the program
+    // that complains, as the general error handler's does.
     if (!Terminal()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), QString::fromStdString(grund),
-                        QMessageBox::Ok);
+        QString titel = QCoreApplication::applicationName();
+        if (titel.isEmpty()) {
+            titel = QString::fromUtf8(a.name);
+            if (!titel.isEmpty()) titel[0] = titel[0].toUpper();
+        }
+        QMessageBox box(QMessageBox::Critical, titel, QString::fromStdString(grund), QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         box.exec();
     }
@@ -49,11 +55,11 @@ std::string Hilfetext(const Startangaben& a) {
     t += "  --help           diese Hilfe zeigen\n"
          "  --version        die Version zeigen\n\n"
 #ifdef _WIN32
-         "Ohne --ordner arbeitet ein installiertes Programm in %WOCHORA_ORDNER%, sonst im Ordner\n"
-         "aus der Einstellung HKEY_CURRENT_USER\\Software\\Wochora (Wert Ordner), sonst in\n"
-         "%APPDATA%\\Wochora; ein nicht installiertes im Ordner, in dem es gestartet wurde.\n";
+         "Ohne --ordner arbeitet ein installiertes Programm in %WOCHORA_ORDNER% (ein absoluter Pfad),\n"
+         "sonst im Ordner aus der Einstellung HKEY_CURRENT_USER\\Software\\Wochora (Wert Ordner),\n"
+         "sonst in %APPDATA%\\Wochora; ein nicht installiertes im Ordner, in dem es gestartet wurde.\n";
 #else
-         "Ohne --ordner gilt $WOCHORA_ORDNER, sonst die erste Zeile der Datei\n"
+         "Ohne --ordner gilt $WOCHORA_ORDNER (ein absoluter Pfad), sonst die erste Zeile der Datei\n"
          "${XDG_CONFIG_HOME:-~/.config}/wochora/ordner, sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora.\n";
 #endif
     return t;
@@ -74,7 +80,18 @@ std::optional<int> Hilfe_Oder_Version(int argc, char** argv, const Startangaben&
 }
 
 std::optional<int> Arbeitsordner_Einrichten(int argc, char** argv, const Startangaben& a) {
+#ifdef _WIN32
+    // argv is in the code page; Qt reads the command line in UTF-16, leaves out what it took
+    // for itself, and we take its text as UTF-8, the paths' text inside the suite.
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> args;
+    const QStringList alle = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < alle.size(); ++i)
+        args.push_back(alle[i].toStdString());
+#else
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+#endif
     const plattform::Aufruf aufruf = plattform::Aufruf_Lesen(args, a.anmeldung);
     if (!aufruf.fehler.empty()) return Abbrechen(a, aufruf.fehler, 2);
     // A copy that is not installed (a build folder, the tests) stays in the folder it was

@@ -433,6 +433,11 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
     EXPECT_EQ(hilfe.code, 0);
     EXPECT_EQ(hilfe.aus.rfind("Aufruf: wochora-kalender export", 0), 0u);
     EXPECT_NE(hilfe.aus.find("Rückgabewert"), std::string::npos);
+    // Answered before anything else is looked at, as by the programs' launchers.
+    const auto version = Aufrufen({"sync", "--version", "--ordner="});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.aus, "wochora-kalender " WOCHORA_VERSION "\n");
+    EXPECT_EQ(version.fehler, "");
 
     struct Falsch {
         std::vector<std::string> argumente;

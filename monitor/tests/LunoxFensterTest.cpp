@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTreeWidget>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace dateistrg;
@@ -167,6 +168,35 @@ TEST_F(LunoxFenster, LeereErinnerungZeigtIhreMeldungUeberDemRichtigenFenster) {
          "Mittwoch, 2. Juli 2003", "Anfang"},
         {"Heute sind keine Geburtstage!", "Die Geburtstage von heute", "Mittwoch, 2. Juli 2003", "Name"}};
     EXPECT_EQ(gesehen, erwartet);
+}
+
+// A package update replaces the program file under the watching monitor: at the next change
+// of the hour, after its reminder, it says so, once; an unchanged file says nothing.
+TEST_F(LunoxFenster, AktualisierungWirdEinmalGemeldet) {
+    std::filesystem::create_directory("programme");
+    DateiSchreiben("programme/Lunox.exe", {'a', 'l', 't'});
+    auto p = std::make_unique<Lunox_Programm>(Dienste{dateien, uhr, starter, dialoge, ordner.pfad() + "/programme/"});
+    Aktiv_Zeigen(&p->fenster);
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    const std::string keine = "In den nächsten 2 Stunden haben Sie keine Termine!";
+    const auto stunde = [&](int h) {
+        dialoge.protokoll.clear();
+        uhr.stellen(lokal(2003, 7, 1, h, 0));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialoge.protokoll.empty(); }, 3000));
+        QTest::qWait(300);
+        return dialoge.texte();
+    };
+    EXPECT_EQ(stunde(14), std::vector<std::string>{keine});
+
+    // Replaced as a package manager does: the new file renamed over the old one.
+    dialoge.protokoll.clear();
+    DateiSchreiben("programme/Lunox.exe.neu", {'n', 'e', 'u', '!'});
+    std::filesystem::rename("programme/Lunox.exe.neu", "programme/Lunox.exe");
+    QTest::qWait(300);
+    EXPECT_TRUE(dialoge.protokoll.empty()); // not before the hour changes
+    EXPECT_EQ(stunde(15), (std::vector<std::string>{keine, Aktualisiert_Text}));
+    EXPECT_EQ(stunde(16), std::vector<std::string>{keine});
+    EXPECT_TRUE(p->fenster.Timer.isActive());
 }
 
 TEST_F(LunoxFenster, OhneVersteckenNieEineErinnerung) {

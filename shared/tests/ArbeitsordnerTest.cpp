@@ -2,6 +2,7 @@
 // folder by one rule and creates no more of it than its last part.
 
 #include "Arbeitsordner.h"
+#include "Testhilfe.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace plattform;
@@ -62,6 +64,13 @@ TEST(Arbeitsordner, WahlNachDerRangfolge) {
          ""},
         {"Umgebung vor Einstellung", {"--benutzerordner"}, {{"HOME", "/h"}, {"WOCHORA_ORDNER", "/w"}}, "/e", "/w", ""},
         {"leere Umgebung zählt nicht", {"--benutzerordner"}, {{"HOME", "/h"}, {"WOCHORA_ORDNER", ""}}, "/e", "/e", ""},
+        // From the menu (in ~) and from a terminal in /tmp the same setting would name two folders.
+        {"relative Umgebung",
+         {"--benutzerordner"},
+         {{"HOME", "/h"}, {"WOCHORA_ORDNER", "Wochora"}},
+         "/e",
+         "",
+         "WOCHORA_ORDNER ist kein absoluter Pfad: „Wochora“."},
         {"Einstellung", {"--benutzerordner"}, {{"HOME", "/h"}}, "/mnt/nas/Wochora \r", "/mnt/nas/Wochora", ""},
         {"leere Einstellung", {"--benutzerordner"}, {{"HOME", "/h"}}, "", "/h/.local/share/Wochora", ""},
         {"relative Einstellung",
@@ -126,6 +135,7 @@ TEST(Arbeitsordner, WahlNachDerRangfolge) {
                   [](const std::string&) { return std::optional<std::string>(); },
                   "/start",
                   {},
+                  {},
                   {}};
     EXPECT_EQ(Arbeitsordner_Waehlen(Aufruf_Lesen({"--benutzerordner"}, false), leer).fehler,
               "Der Benutzerordner ist unbekannt: HOME ist nicht gesetzt.");
@@ -163,6 +173,57 @@ TEST_F(ArbeitsordnerAnlegen, NurDerLetzteTeilEinesGenanntenOrdners) {
     std::ofstream(basis / "datei") << "x";
     EXPECT_EQ(Arbeitsordner_Betreten({(basis / "datei").string(), false, "", true}, false).fehler,
               "„" + (basis / "datei").string() + "“ ist kein Ordner.");
+}
+
+// Started in a folder that was deleted meanwhile: a relative --ordner cannot be found, and
+// the message says why instead of naming a folder without a name.
+TEST_F(ArbeitsordnerAnlegen, GeloeschterAktuellerOrdner) {
+    fs::create_directory(basis / "weg");
+    fs::current_path(basis / "weg");
+    fs::remove(basis / "weg");
+    const Umgebung u = systemUmgebung();
+    EXPECT_EQ(u.aktuell, "");
+    EXPECT_EQ(u.aktuellFehler, std::errc::no_such_file_or_directory);
+
+    Ordnerwahl w = Arbeitsordner_Waehlen(Aufruf_Lesen({"--ordner", "rel"}, false), u);
+    EXPECT_EQ(w.ordner, "");
+    EXPECT_EQ(w.fehler, "Der Ordner „rel“ ist relativ angegeben, aber den aktuellen Ordner gibt es nicht mehr. "
+                        "Bitte einen absoluten Pfad angeben.");
+    w = Arbeitsordner_Waehlen(Aufruf_Lesen({}, false), u);
+    EXPECT_EQ(w.fehler,
+              "Das Programm soll im aktuellen Ordner arbeiten, aber den aktuellen Ordner gibt es nicht mehr.");
+    // An absolute name does not need it.
+    w = Arbeitsordner_Waehlen(Aufruf_Lesen({"--ordner", (basis / "abs").string()}, false), u);
+    EXPECT_EQ(w.fehler, "");
+    EXPECT_EQ(Arbeitsordner_Betreten(w, false).fehler, "");
+    EXPECT_EQ(fs::current_path(), basis / "abs");
+}
+
+// What a user without the right to a folder on the way is told: which folder, and that the
+// permission is missing.
+TEST_F(ArbeitsordnerAnlegen, FehlendeBerechtigungMitDemOrdner) {
+    for (const char* o : {"zu", "lesen", "ohne"})
+        fs::create_directory(basis / o);
+    fs::permissions(basis / "zu", fs::perms::owner_all);                                                    // 0700
+    fs::permissions(basis / "lesen", fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);  // 0755
+    fs::permissions(basis / "ohne", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read); // 0744
+    const std::string b = basis.string();
+    const int ergebnis = testhilfe::AlsNiemand([&] {
+        // The current folder that nobody else may enter, with a relative --ordner in it.
+        EXPECT_EQ(Arbeitsordner_Betreten({b + "/zu/rel", false, "", true}, false).fehler,
+                  "Der Arbeitsordner „" + b + "/zu/rel“ ist nicht erreichbar: für den Ordner „" + b +
+                      "/zu“ fehlt die Berechtigung.");
+        EXPECT_EQ(Arbeitsordner_Betreten({b + "/zu/a/b", true, "", true}, false).fehler,
+                  "Der Arbeitsordner „" + b + "/zu/a/b“ ist nicht erreichbar: für den Ordner „" + b +
+                      "/zu“ fehlt die Berechtigung.");
+        EXPECT_EQ(Arbeitsordner_Betreten({b + "/lesen/neu", false, "", true}, false).fehler,
+                  "Der Arbeitsordner „" + b + "/lesen/neu“ konnte nicht angelegt werden: keine Berechtigung.");
+        EXPECT_EQ(Arbeitsordner_Betreten({b + "/ohne", false, "", true}, false).fehler,
+                  "Der Arbeitsordner „" + b + "/ohne“ kann nicht betreten werden: keine Berechtigung.");
+        // At login such a folder counts as not usable, quietly.
+        EXPECT_FALSE(Arbeitsordner_Betreten({b + "/zu/rel", false, "", true}, true).fehler.empty());
+    });
+    EXPECT_EQ(ergebnis, 0);
 }
 
 TEST_F(ArbeitsordnerAnlegen, DerEigeneOrdnerMitSeinenEltern) {

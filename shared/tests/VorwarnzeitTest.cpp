@@ -2,13 +2,16 @@
 // lies, and that a saved value is read back.
 
 #include "Vorwarnzeit.h"
-#include "Testhilfe.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
 
 using namespace plattform;
 
@@ -39,7 +42,13 @@ TEST(Vorwarnzeit, ZeileDeuten) {
 // The file follows the XDG rule like the working folder's setting; without a usable value the
 // default holds; what is saved is read back, and a place that cannot be written says why.
 TEST(Vorwarnzeit, DateiLesenUndSchreiben) {
-    testhilfe::TempOrdner ordner;
+    std::string vorlage = (std::filesystem::temp_directory_path() / "vorwarnzeit.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(vorlage.data()), nullptr);
+    struct Ordner {
+        std::string p;
+        const std::string& pfad() const { return p; }
+        ~Ordner() { std::filesystem::remove_all(p); }
+    } ordner{vorlage};
     std::map<std::string, std::string> env{{"HOME", ordner.pfad() + "/heim"}};
     Umgebung u = systemUmgebung();
     u.variable = [&](const char* n) -> std::optional<std::string> {

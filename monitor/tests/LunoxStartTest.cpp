@@ -21,6 +21,9 @@ Ende Starten(const std::string& heim, const QStringList& argumente, const QStrin
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     if (!anzeige.isEmpty()) env.insert(QStringLiteral("DISPLAY"), anzeige);
+    // A sanitizer build's settings (its suppressions) hold for the program too.
+    for (const char* s : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(s)) env.insert(QLatin1String(s), qEnvironmentVariable(s));
     // Nothing of the test's session: no platform, no bus.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     QProcess p;

@@ -121,7 +121,8 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
     const Gesammelt g = Ordner_Sammeln(o, bereich);
-    const std::string text = Kalender_Schreiben(g.termine, g.geburtstage, Lokale_Zone(), u.uhr.jetzt());
+    const std::string text = Kalender_Schreiben(g.termine, g.geburtstage, Lokale_Zone(), u.uhr.jetzt(),
+                                                plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
 
     if (!a.datei || *a.datei == "-") {
         l.k.aus << text << std::flush;

@@ -269,6 +269,19 @@ std::string Eindeutig(std::map<std::string, int>& gesehen, std::string uid) {
     return uid + "@wochora";
 }
 
+// A display alarm, sekunden after the event's start (before it when negative); for an
+// all-day event the start is the day's midnight, wherever the phone is.
+void Alarm_Anhaengen(icalcomponent* ev, int sekunden, const std::string& text) {
+    icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icaltriggertype ausloeser{};
+    ausloeser.time = icaltime_null_time();
+    ausloeser.duration = icaldurationtype_from_int(sekunden);
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(ausloeser));
+    icalcomponent_add_property(alarm, icalproperty_new_description(text.c_str()));
+    icalcomponent_add_component(ev, alarm);
+}
+
 } // namespace
 
 bool Termin_Ausgebbar(const TTermin& t) {
@@ -296,7 +309,7 @@ std::string Geburtstag_Uid(const GeburtstagEintrag& e) {
 
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
-                               Zeitpunkt jetzt) {
+                               Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung) {
     Komponente kalender(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent* k = kalender.get();
     icalcomponent_add_property(k, icalproperty_new_version("2.0"));
@@ -325,6 +338,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                    Zeitfeld(icalproperty_new_dtstart, e.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
         icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtend, e.tag, t.Ende_Stunde, t.Ende_Minute, zone));
         icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(text).c_str()));
+        if (vorwarnung) Alarm_Anhaengen(ev, -*vorwarnung * 60, Utf8_Von_Cp1252(text));
         icalcomponent_add_component(k, ev);
     }
 
@@ -351,6 +365,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
         icalcomponent_add_property(ev, icalproperty_new_summary(titel.c_str()));
         icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         icalcomponent_add_property(ev, icalproperty_new_categories("Geburtstag"));
+        if (vorwarnung) Alarm_Anhaengen(ev, 9 * 60 * 60, titel);
         icalcomponent_add_component(k, ev);
     }
 

@@ -5,6 +5,7 @@
 
 #include "GeburtstagTag.h"
 #include "TerminTag.h"
+#include "Vorwarnzeit.h"
 
 #include <optional>
 #include <string>
@@ -60,10 +61,12 @@ std::string Ohne_Raender(const std::string& text);
 
 // One iCalendar file: a VEVENT per appointment in the zone given (its VTIMEZONE included),
 // a yearly all-day VEVENT per birthday. jetzt, local time, becomes every DTSTAMP. Appointments
-// that Termin_Ausgebbar refuses are left out.
+// that Termin_Ausgebbar refuses are left out. With a lead time, each appointment carries a
+// display alarm that many minutes before its start and each birthday one at 9:00 of its day,
+// so that a phone reminds as Lunox does; without one (the user's "aus"), no alarm at all.
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
-                               Zeitpunkt jetzt);
+                               Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung = plattform::Vorwarnzeit_Standard);
 
 // One appointment that an event (or one of its repetitions) gives, in local time.
 struct Vorhaben {

@@ -1,5 +1,6 @@
 #include "EinTag_Unit.h"
 #include "Anwendung.h"
+#include "Vorwarnung.h"
 #include "Zeichensatz.h"
 #include "ui_EinTag_Unit.h"
 
@@ -43,13 +44,21 @@ void TEinTag_Fenster::showEvent(QShowEvent* e) {
 
 void TEinTag_Fenster::FormActivate() {
     ui_->Tag1_ListView->clear();
-    const lunox::Erinnerung e = modell_.Erinnerung_Fuellen([this](const lunox::Erinnerung& kopf) {
-        setWindowTitle(QString::fromStdString(kopf.Titel));
-        ui_->Tag1_Label->setText(QString::fromStdString(kopf.Tageszeile));
-        ui_->Tag1_Label->adjustSize();
-        gemeinsam::Beschriften(ui_->Tag1_Label, ui_->Tag1_ListView);
-        Spalten_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus);
-    });
+    const lunox::Erinnerung e = modell_.Erinnerung_Fuellen(
+        [this](const lunox::Erinnerung& kopf) {
+            setWindowTitle(QString::fromStdString(kopf.Titel));
+            ui_->Tag1_Label->setText(QString::fromStdString(kopf.Tageszeile));
+            ui_->Tag1_Label->adjustSize();
+            gemeinsam::Beschriften(ui_->Tag1_Label, ui_->Tag1_ListView);
+            Spalten_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus);
+        },
+        [this](const lunox::Erinnerung& inhalt) {
+            // The same reminder on the desktop, for a user whose desktop keeps this window behind
+            // the work; sent before an empty day's message waits for the user.
+            if (Benachrichtiger)
+                Benachrichtigung_Nr =
+                    Benachrichtiger->zeigen(lunox::Erinnerung_Als_Benachrichtigung(inhalt, modell_.Erinnerung_Modus));
+        });
     Zeilen_Zeigen(ui_->Tag1_ListView, modell_.Erinnerung_Modus, e.Zeilen);
     ui_->Tag1_ListView->setColumnWidth(e.Layout->Weite_Spalte, e.Weite);
     if (e.Sofort_Schliessen) {
@@ -69,4 +78,11 @@ void TEinTag_Fenster::FormPaint() {
     if (Sofort_Schliessen == 0) return;
     Sofort_Schliessen = 0;
     reject();
+}
+
+void TEinTag_Fenster::done(int r) {
+    // A reminder that the user has closed is done with: its notification goes too.
+    if (Benachrichtiger && Benachrichtigung_Nr != 0) Benachrichtiger->schliessen(Benachrichtigung_Nr);
+    Benachrichtigung_Nr = 0;
+    QDialog::done(r);
 }

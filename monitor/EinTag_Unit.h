@@ -1,6 +1,7 @@
 #pragma once
 // The reminder: today's appointments of the next hours, or today's birthdays.
 
+#include "Benachrichtigung.h"
 #include "MonitorModell.h"
 
 #include <QDialog>
@@ -21,6 +22,14 @@ public:
     std::uint8_t Sofort_Schliessen = 0;
     void FormActivate();
     void FormPaint();
+
+    // Where the reminder also goes as a desktop notification; none: the window alone.
+    plattform::Benachrichtiger* Benachrichtiger = nullptr;
+    // The notification of the reminder that is open now (0: none).
+    std::uint32_t Benachrichtigung_Nr = 0;
+    // Whether a notification of this number belongs to the reminder that is open now.
+    bool Zeigt(std::uint32_t nummer) const { return nummer != 0 && nummer == Benachrichtigung_Nr && isVisible(); }
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -32,7 +32,8 @@ int Weite_Breite(std::uint8_t modus, int liste, int zeilen) {
 
 std::vector<Zeile> Terminzeilen(const TTerminTag& tag) {
     std::vector<Zeile> z;
-    for (const auto& t : TerminZeilen(tag)) z.push_back({{t.Anfang, t.Ende, t.Termin}});
+    for (const auto& t : TerminZeilen(tag))
+        z.push_back({{t.Anfang, t.Ende, t.Termin}});
     return z;
 }
 
@@ -46,7 +47,8 @@ std::vector<Zeile> Geburtstagszeilen(const TGeburtstagTag& tag, Datum tag_datum,
 }
 
 TMonitorModell::TMonitorModell(MonitorLeser& leser) : leser_(leser) {
-    for (auto& t : SiebenTage_Termine) TerminTag_Leeren(t);
+    for (auto& t : SiebenTage_Termine)
+        TerminTag_Leeren(t);
 }
 
 void TMonitorModell::FormCreate() {
@@ -100,7 +102,8 @@ bool Sitzungsende_Erlaubt(bool uebersichtGezeigt, const std::function<bool()>& d
     return fragen();
 }
 
-Erinnerung TMonitorModell::Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen) {
+Erinnerung TMonitorModell::Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen,
+                                              const std::function<void(const Erinnerung&)>& inhalt_melden) {
     const auto jetzt = leser_.Jetzt();
     const Datum heute = DatumVon(jetzt);
     const int h = StundeVon(jetzt);
@@ -115,25 +118,27 @@ Erinnerung TMonitorModell::Erinnerung_Fuellen(const std::function<void(const Eri
             leser_, TerminDateiName(heute), tag,
             [this](TTerminTag& t, const std::string& n) { leser_.TerminTag_Lesen(t, n); }, TerminTag_Leeren);
         Termine_Filtern(tag, h);
+        e.Zeilen = Terminzeilen(tag);
         if (tag.Termine[0].Beschreibung.Leer()) {
-            leser_.Hinweis_Melden("In den nächsten 2 Stunden haben Sie keine Termine!");
+            e.Meldung = "In den nächsten 2 Stunden haben Sie keine Termine!";
             e.Sofort_Schliessen = true;
         }
-        e.Zeilen = Terminzeilen(tag);
     } else {
         TGeburtstagTag& tag = SiebenTage_Geburtstage[0];
         Tag_Laden(
             leser_, GeburtstagDateiName(heute), tag,
             [this](TGeburtstagTag& t, const std::string& n) { leser_.GeburtstagTag_Lesen(n, t); },
             GeburtstagTag_Leeren);
+        e.Zeilen = Geburtstagszeilen(tag, heute, leser_);
         if (tag.Geburtstage[0].Name.Leer()) {
-            leser_.Hinweis_Melden("Heute sind keine Geburtstage!");
+            e.Meldung = "Heute sind keine Geburtstage!";
             e.Sofort_Schliessen = true;
         }
-        e.Zeilen = Geburtstagszeilen(tag, heute, leser_);
     }
     // The reminder's one list is full height: it narrows from five rows on.
     e.Weite = Weite_Breite(Erinnerung_Modus, 0, static_cast<int>(e.Zeilen.size()));
+    if (inhalt_melden) inhalt_melden(e);
+    if (e.Sofort_Schliessen) leser_.Hinweis_Melden(e.Meldung);
     return e;
 }
 

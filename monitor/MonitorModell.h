@@ -38,8 +38,7 @@ const Spalten& Spalten_Fuer(std::uint8_t modus);
 int Weite_Breite(std::uint8_t modus, int liste, int zeilen);
 
 std::vector<Zeile> Terminzeilen(const TTerminTag& tag);
-std::vector<Zeile> Geburtstagszeilen(const TGeburtstagTag& tag, Datum tag_datum,
-                                     const dateistrg::MonitorLeser& leser);
+std::vector<Zeile> Geburtstagszeilen(const TGeburtstagTag& tag, Datum tag_datum, const dateistrg::MonitorLeser& leser);
 
 // What the reminder shows when it opens.
 struct Erinnerung {
@@ -49,6 +48,7 @@ struct Erinnerung {
     std::vector<Zeile> Zeilen;
     int Weite = 0;
     bool Sofort_Schliessen = false;
+    std::string Meldung; // what the reminder says when nothing is left to show
 };
 
 // Whether the desktop may end the session. Hidden and watching, the monitor lets it go
@@ -87,8 +87,10 @@ public:
     // Reads today's file and the hour once and fills the reminder for Erinnerung_Modus; an
     // empty reminder has shown its message when this returns. kopf_zeigen gets the caption,
     // the day line and the columns before the day is loaded, so that the window stands
-    // dressed for its mode under any message the loading brings.
-    Erinnerung Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen = {});
+    // dressed for its mode under any message the loading brings. inhalt_melden gets the
+    // whole reminder once it is known, before the message of an empty one waits for the user.
+    Erinnerung Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen = {},
+                                  const std::function<void(const Erinnerung&)>& inhalt_melden = {});
 
 private:
     dateistrg::MonitorLeser& leser_;

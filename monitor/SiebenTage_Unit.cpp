@@ -6,10 +6,41 @@
 #include <QCloseEvent>
 #include <QSessionManager>
 
-Lunox_Programm::Lunox_Programm(Dienste d)
-    : dienste(d), programmdatei(d.dateien, d.programmordner.empty() ? "" : d.programmordner + "Lunox.exe"),
-      leser({d.dateien, d.uhr, d.dialoge}), modell(leser), fenster(*this), info(Programm::Lunox, d.starter, &fenster),
-      erinnerung(modell) {}
+#include <algorithm>
+
+Lunox_Programm::Lunox_Programm(Dienste d, Erinnerungswege w)
+    : dienste(d), wege(std::move(w)),
+      programmdatei(d.dateien, d.programmordner.empty() ? "" : d.programmordner + "Lunox.exe"), leser({d.dateien, d.uhr, d.dialoge}), modell(leser),
+      stiller_leser({d.dateien, d.uhr, still}),
+      vorwarnung(
+          [this](dateistrg::Datum tag) {
+              dateistrg::TTerminTag t;
+              dateistrg::Tag_Laden(
+                  stiller_leser, dateistrg::TerminDateiName(tag), t,
+                  [this](dateistrg::TTerminTag& z, const std::string& n) { stiller_leser.TerminTag_Lesen(z, n); },
+                  dateistrg::TerminTag_Leeren);
+              return t;
+          },
+          [this] { return fenster.Vorwarnzeit(); }),
+      fenster(*this), info(Programm::Lunox, d.starter, &fenster), erinnerung(modell) {
+    Benachrichtiger_Setzen(wege.benachrichtiger ? *wege.benachrichtiger : kein_benachrichtiger);
+}
+
+void Lunox_Programm::Benachrichtiger_Setzen(plattform::Benachrichtiger& b) {
+    if (benachrichtiger) benachrichtiger->angeklickt = nullptr;
+    benachrichtiger = &b;
+    erinnerung.Benachrichtiger = &b;
+    // A click on a notification brings the open reminder forward; with none open (a warning,
+    // or a reminder already closed), the overview.
+    b.angeklickt = [this](std::uint32_t) {
+        if (erinnerung.isVisible()) {
+            erinnerung.raise();
+            erinnerung.activateWindow();
+        } else {
+            fenster.Uebersicht_Zeigen();
+        }
+    };
+}
 
 TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm& programm)
     : ui_(std::make_unique<Ui::TSiebenTage_Fenster>()), p_(programm) {
@@ -26,7 +57,27 @@ TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm& programm)
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
     Timer.setInterval(100);
     connect(&Timer, &QTimer::timeout, this, &TSiebenTage_Fenster::TimerTimer);
+    Vorwarn_Timer.setInterval(1000);
+    connect(&Vorwarn_Timer, &QTimer::timeout, this, &TSiebenTage_Fenster::Vorwarnen);
+    Vorwarn_Timer.start();
     FormCreate();
+}
+
+void TSiebenTage_Fenster::Vorwarnen() {
+    if (auto n = p_.vorwarnung.Pruefen(p_.dienste.uhr.jetzt())) p_.benachrichtiger->zeigen(*n);
+}
+
+plattform::Vorwarnzeit TSiebenTage_Fenster::Vorwarnzeit() const {
+    return p_.wege.vorwarnzeit_lesen ? p_.wege.vorwarnzeit_lesen() : p_.vorwarnzeit_ohne_einstellung;
+}
+
+void TSiebenTage_Fenster::Vorwarnzeit_Setzen(plattform::Vorwarnzeit v) {
+    if (!p_.wege.vorwarnzeit_schreiben) {
+        p_.vorwarnzeit_ohne_einstellung = v;
+        return;
+    }
+    const std::string fehler = p_.wege.vorwarnzeit_schreiben(v);
+    if (!fehler.empty()) p_.dienste.dialoge.Fehler(fehler);
 }
 
 TSiebenTage_Fenster::~TSiebenTage_Fenster() = default;
@@ -101,8 +152,13 @@ void TSiebenTage_Fenster::Auf_Wunsch_Beenden() {
     QCoreApplication::exit(0);
 }
 
-Lunox_Symbol::Lunox_Symbol(TSiebenTage_Fenster& fenster) {
+Lunox_Symbol::Lunox_Symbol(TSiebenTage_Fenster& fenster) : fenster_(fenster) {
     Zeigen_Action = menue.addAction(QStringLiteral("Übersicht &zeigen"));
+    vorwarnung_menue.setTitle(QStringLiteral("&Vorwarnung"));
+    menue.addMenu(&vorwarnung_menue);
+    Vorwarnung_Menue_Fuellen();
+    // Read anew each time: the setting may have been changed by hand meanwhile.
+    QObject::connect(&vorwarnung_menue, &QMenu::aboutToShow, &fenster, [this] { Vorwarnung_Menue_Fuellen(); });
     Ende_Action = menue.addAction(QStringLiteral("Be&enden"));
     QObject::connect(Zeigen_Action, &QAction::triggered, &fenster, &TSiebenTage_Fenster::Uebersicht_Zeigen);
     QObject::connect(Ende_Action, &QAction::triggered, &fenster, &QWidget::close);
@@ -154,4 +210,22 @@ void TSiebenTage_Fenster::Sitzungsende(QSessionManager& sitzung) {
         [this] { return Darf_Schliessen(); });
     if (gefragt) sitzung.release();
     if (!erlaubt) sitzung.cancel();
+}
+
+void Lunox_Symbol::Vorwarnung_Menue_Fuellen() {
+    vorwarnung_menue.clear();
+    const plattform::Vorwarnzeit jetzt = fenster_.Vorwarnzeit();
+    std::vector<std::pair<plattform::Vorwarnzeit, QString>> wahl{
+        {std::nullopt, QStringLiteral("&Aus")},     {5, QStringLiteral("&5 Minuten vorher")},
+        {10, QStringLiteral("1&0 Minuten vorher")}, {15, QStringLiteral("1&5 Minuten vorher")},
+        {30, QStringLiteral("&30 Minuten vorher")}, {60, QStringLiteral("&1 Stunde vorher")}};
+    if (std::none_of(wahl.begin(), wahl.end(), [&](const auto& w) { return w.first == jetzt; }))
+        wahl.emplace_back(jetzt, QStringLiteral("%1 Minuten vorher").arg(*jetzt));
+    for (const auto& [wert, text] : wahl) {
+        QAction* a = vorwarnung_menue.addAction(text);
+        a->setCheckable(true);
+        a->setChecked(wert == jetzt);
+        vorwarnung_gruppe.addAction(a);
+        QObject::connect(a, &QAction::triggered, &fenster_, [this, w = wert] { fenster_.Vorwarnzeit_Setzen(w); });
+    }
 }

@@ -1,16 +1,27 @@
+#include "Anmeldung.h"
 #include "Anwendung.h"
 #include "EinzigeInstanz.h"
 #include "SiebenTage_Unit.h"
 #include "Start.h"
+#include "Symbol_Benachrichtiger.h"
+#include "Vorwarnzeit.h"
 
 #include <QApplication>
 #include <QSessionManager>
+
+#ifndef _WIN32
+#include "FreedesktopBenachrichtiger.h"
+#endif
 
 int main(int argc, char** argv) {
     const gemeinsam::Startangaben start{
         "lunox", "Lunox, die Terminerinnerung: die Termine und Geburtstage der nächsten sieben Tage.", true};
     if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
+    // At login, a user without a working folder needs no display at all.
+    if (auto ende = gemeinsam::Anmeldung_Ohne_Ordner(argc, argv, start)) return *ende;
+    std::optional<gemeinsam::Anzeige_Waechter> waechter(start);
     QApplication app(argc, argv);
+    waechter.reset();
     gemeinsam::Anwendung_Einrichten(app, Programm::Lunox, QStringLiteral("Lunox"));
     if (auto ende = gemeinsam::Arbeitsordner_Einrichten(argc, argv, start)) return *ende;
     // A second monitor would remind of everything twice: a later start shows this one's
@@ -20,8 +31,21 @@ int main(int argc, char** argv) {
     // Watching, the monitor shows no window; a closed reminder must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     gemeinsam::QtDialoge dialoge;
-    Lunox_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
-                             dialoge, plattform::Programmordner()});
+    const plattform::Umgebung umgebung = plattform::systemUmgebung();
+    Erinnerungswege wege;
+    wege.vorwarnzeit_lesen = [&umgebung] { return plattform::Vorwarnzeit_Lesen(umgebung); };
+    wege.vorwarnzeit_schreiben = [&umgebung](plattform::Vorwarnzeit v) {
+        return plattform::Vorwarnzeit_Schreiben(umgebung, v);
+    };
+#ifndef _WIN32
+    plattform::FreedesktopBenachrichtiger dbus(QDBusConnection::sessionBus(), QStringLiteral("Lunox"),
+                                               QStringLiteral("lunox"));
+    wege.benachrichtiger = &dbus;
+#endif
+    Lunox_Programm programm(
+        {plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(), dialoge,
+                              plattform::Programmordner()},
+                             wege);
     QObject::connect(&instanz, &plattform::EinzigeInstanz::Zeigen, &programm.fenster,
                      &TSiebenTage_Fenster::Uebersicht_Zeigen);
     QObject::connect(&instanz, &plattform::EinzigeInstanz::Beenden, &programm.fenster,
@@ -31,6 +55,14 @@ int main(int argc, char** argv) {
     // Where the desktop has a tray, it shows that the monitor runs while its window is hidden.
     std::unique_ptr<Lunox_Symbol> symbol;
     if (QSystemTrayIcon::isSystemTrayAvailable()) symbol = std::make_unique<Lunox_Symbol>(programm.fenster);
+#ifdef _WIN32
+    // Windows shows a notification as a message of the program's tray icon.
+    std::unique_ptr<Symbol_Benachrichtiger> meldungen;
+    if (symbol) {
+        meldungen = std::make_unique<Symbol_Benachrichtiger>(symbol->symbol);
+        programm.Benachrichtiger_Setzen(*meldungen);
+    }
+#endif
     gemeinsam::Zentrieren(&programm.fenster);
     programm.fenster.show();
     plattform::Starter_Besitzer(reinterpret_cast<void*>(programm.fenster.winId()));

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Reads an iCalendar file with Python's icalendar package, a parser independent of libical,
 and prints one line per VEVENT: SUMMARY|DTSTART|DTEND|RRULE|UID, times in ISO form with their
-offset. Ends with 1 when the parser found errors or a required property is missing."""
+offset. Ends with 1 when the parser found errors or a required property is missing.
+With --alarme, each VEVENT's line is followed by one line per VALARM:
+"  ALARM|ACTION|TRIGGER|DESCRIPTION", the trigger as the parser reads it (a signed duration)."""
 import sys
 
 import icalendar
@@ -15,7 +17,11 @@ def zeit(wert):
 
 
 def main():
-    with open(sys.argv[1], "rb") as datei:
+    argumente = sys.argv[1:]
+    alarme = "--alarme" in argumente
+    if alarme:
+        argumente.remove("--alarme")
+    with open(argumente[0], "rb") as datei:
         roh = datei.read()
     kalender = icalendar.Calendar.from_ical(roh)
     fehler = []
@@ -38,6 +44,15 @@ def main():
         rrule = ev.get("RRULE")
         regel = rrule.to_ical().decode() if rrule is not None else "-"
         print("%s|%s|%s|%s|%s" % (ev.get("SUMMARY"), zeit(ev.get("DTSTART")), zeit(ev.get("DTEND")), regel, uid))
+        for alarm in ev.walk("VALARM") if alarme else []:
+            ausloeser = alarm.get("TRIGGER")
+            dauer = ausloeser.dt if ausloeser is not None else None
+            if dauer is None or not hasattr(dauer, "total_seconds"):
+                fehler.append("VALARM ohne relativen TRIGGER")
+                continue
+            sekunden = int(dauer.total_seconds())
+            print("  ALARM|%s|%s%dmin|%s" % (alarm.get("ACTION"), "-" if sekunden < 0 else "+", abs(sekunden) // 60,
+                                             alarm.get("DESCRIPTION")))
     for f in fehler:
         print("FEHLER " + f)
     return 1 if fehler else 0

@@ -3,6 +3,7 @@
 #include "QtTesthilfe.h"
 #include "SiebenTage_Unit.h"
 #include "TerminSpeicher.h"
+#include "TestBenachrichtiger.h"
 #include "TestDialoge.h"
 #include "Testhilfe.h"
 #include "Vorlesen.h"
@@ -49,8 +50,8 @@ protected:
         AufzeichnenderMelder m;
         Ablegen(GeburtstagSpeicher({dateien, uhr, m}), GeburtstagDateiName(d), g);
     }
-    std::unique_ptr<Lunox_Programm> Starten() {
-        auto p = std::make_unique<Lunox_Programm>(Dienste{dateien, uhr, starter, dialoge});
+    std::unique_ptr<Lunox_Programm> Starten(Erinnerungswege wege = {}) {
+        auto p = std::make_unique<Lunox_Programm>(Dienste{dateien, uhr, starter, dialoge}, wege);
         Aktiv_Zeigen(&p->fenster);
         return p;
     }
@@ -346,6 +347,89 @@ TEST_F(LunoxFenster, JedesBedienelementHatEinenNamen) {
     });
     QTest::mouseClick(ui.Hide_Button, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gesehen; }, 3000));
+}
+
+// An empty reminder's notification goes out before its message waits for the user, and the
+// closed reminder takes it back; a filled one carries the rows. A click while the reminder
+// is open leaves it open.
+TEST_F(LunoxFenster, ErinnerungGehtAuchAlsBenachrichtigung) {
+    plattform::AufzeichnenderBenachrichtiger meldungen;
+    Erinnerungswege wege;
+    wege.benachrichtiger = &meldungen;
+    Termine(MachDatum(2003, 7, 1), 2, 14); // 14:05 and 15:05
+    auto p = Starten(wege);
+    std::size_t beiDerMeldung = 99;
+    dialoge.beimZeigen = [&](const TestDialoge::Eintrag&) { beiDerMeldung = meldungen.gezeigt.size(); };
+    uhr.stellen(lokal(2003, 7, 1, 14, 10));
+    bool gesehen = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        QTest::qWait(20);
+        ASSERT_EQ(meldungen.gezeigt.size(), 1u);
+        meldungen.klicken(meldungen.gezeigt[0].nummer);
+        EXPECT_TRUE(p->erinnerung.isVisible());
+        EXPECT_FALSE(p->fenster.isVisible());
+        gesehen = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gesehen; }, 3000));
+    ASSERT_EQ(meldungen.gezeigt.size(), 1u);
+    EXPECT_EQ(meldungen.gezeigt[0].n.titel, "Die Termine der nächsten 2 Stunden");
+    EXPECT_EQ(meldungen.gezeigt[0].n.text, "14:05–14:50 Uhr Termin 0\n15:05–15:50 Uhr Termin 1");
+    EXPECT_FALSE(meldungen.gezeigt[0].n.nebensaechlich);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return meldungen.geschlossen.count(meldungen.gezeigt[0].nummer) == 1; }, 3000));
+
+    uhr.stellen(lokal(2003, 7, 1, 19, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialoge.protokoll.empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->erinnerung.isVisible(); }, 3000));
+    EXPECT_EQ(beiDerMeldung, 2u) << "the notification comes before the message box";
+    ASSERT_EQ(meldungen.gezeigt.size(), 2u);
+    EXPECT_EQ(meldungen.gezeigt[1].n.text, "In den nächsten 2 Stunden haben Sie keine Termine!");
+    EXPECT_TRUE(meldungen.gezeigt[1].n.nebensaechlich);
+    EXPECT_EQ(meldungen.geschlossen.count(meldungen.gezeigt[1].nummer), 1u);
+
+    // A notification clicked once no reminder is open shows the overview.
+    meldungen.klicken(meldungen.gezeigt[1].nummer);
+    EXPECT_TRUE(p->fenster.isVisible());
+}
+
+// The tray menu's lead times: the user's setting is checked, a value set by hand is shown as
+// it is, a choice is saved, and a setting that cannot be saved says so.
+TEST_F(LunoxFenster, VorwarnungImSymbolMenue) {
+    plattform::Vorwarnzeit einstellung = 20;
+    std::vector<plattform::Vorwarnzeit> gespeichert;
+    std::string fehler;
+    Erinnerungswege wege;
+    wege.vorwarnzeit_lesen = [&] { return einstellung; };
+    wege.vorwarnzeit_schreiben = [&](plattform::Vorwarnzeit v) {
+        gespeichert.push_back(v);
+        if (fehler.empty()) einstellung = v;
+        return fehler;
+    };
+    auto p = Starten(wege);
+    Lunox_Symbol symbol(p->fenster);
+    const auto eintraege = [&] {
+        symbol.Vorwarnung_Menue_Fuellen();
+        std::vector<std::string> e;
+        for (QAction* a : symbol.vorwarnung_menue.actions())
+            e.push_back((a->isChecked() ? "[x] " : "[ ] ") + a->text().toStdString());
+        return e;
+    };
+    EXPECT_EQ(symbol.menue.actions().size(), 3);
+    EXPECT_EQ(symbol.menue.actions()[1]->text(), "&Vorwarnung");
+    EXPECT_EQ(eintraege(), (std::vector<std::string>{"[ ] &Aus", "[ ] &5 Minuten vorher", "[ ] 1&0 Minuten vorher",
+                                                     "[ ] 1&5 Minuten vorher", "[ ] &30 Minuten vorher",
+                                                     "[ ] &1 Stunde vorher", "[x] 20 Minuten vorher"}));
+    symbol.vorwarnung_menue.actions()[0]->trigger();
+    EXPECT_EQ(gespeichert, std::vector<plattform::Vorwarnzeit>{std::nullopt});
+    EXPECT_EQ(eintraege().front(), "[x] &Aus");
+    EXPECT_EQ(eintraege().size(), 6u);
+
+    fehler = "Die Einstellung „/x/vorwarnung“ konnte nicht gespeichert werden: Keine Berechtigung.";
+    symbol.vorwarnung_menue.actions()[4]->trigger();
+    EXPECT_EQ(gespeichert.back(), plattform::Vorwarnzeit{30});
+    EXPECT_EQ(dialoge.protokoll, (std::vector<TestDialoge::Eintrag>{{"Fehler", fehler}}));
+    EXPECT_EQ(eintraege().front(), "[x] &Aus");
 }
 
 } // namespace

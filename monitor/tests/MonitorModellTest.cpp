@@ -1,6 +1,6 @@
 #include "MonitorModell.h"
-#include "TerminSpeicher.h"
 #include "GeburtstagSpeicher.h"
+#include "TerminSpeicher.h"
 #include "Testhilfe.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ TTerminTag Tag(std::initializer_list<std::pair<int, int>> anfaenge) {
 
 std::vector<std::string> Texte(const TTerminTag& tag) {
     std::vector<std::string> t;
-    for (int k = 0; k < TerminTag_Anzahl(tag); ++k) t.push_back(tag.Termine[k].Beschreibung.Text());
+    for (int k = 0; k < TerminTag_Anzahl(tag); ++k)
+        t.push_back(tag.Termine[k].Beschreibung.Text());
     return t;
 }
 
@@ -60,7 +61,8 @@ TEST(TermineFiltern, ZwanzigPassendeBleibenInIhrerReihenfolge) {
     Termine_Filtern(t, 10);
     EXPECT_EQ(t, vorher);
     // Dropping every other one keeps the order of the rest.
-    for (int k = 0; k < 20; k += 2) t.Termine[k].Anfang_Stunde = 5;
+    for (int k = 0; k < 20; k += 2)
+        t.Termine[k].Anfang_Stunde = 5;
     Termine_Filtern(t, 10);
     EXPECT_EQ(Texte(t), (std::vector<std::string>{"1", "3", "5", "7", "9", "11", "13", "15", "17", "19"}));
 }
@@ -156,7 +158,8 @@ TEST_F(WacheTest, ErinnerungFiltertUndMeldetLeereTage) {
     e = modell.Erinnerung_Fuellen();
     EXPECT_TRUE(e.Sofort_Schliessen);
     EXPECT_TRUE(e.Zeilen.empty());
-    EXPECT_EQ(melder.meldungen, (std::vector<Meldung>{{Meldung::Hinweis, "In den nächsten 2 Stunden haben Sie keine Termine!"}}));
+    EXPECT_EQ(melder.meldungen,
+              (std::vector<Meldung>{{Meldung::Hinweis, "In den nächsten 2 Stunden haben Sie keine Termine!"}}));
 
     // A changed file: its error first, then the empty day's message.
     melder.meldungen.clear();
@@ -201,7 +204,15 @@ TEST(Sitzungsende, FragtNurWennDieUebersichtGezeigtIst) {
     for (const auto& f : faelle) {
         int erbeten = 0, gefragt = 0;
         EXPECT_EQ(Sitzungsende_Erlaubt(
-                      f.gezeigt, [&] { ++erbeten; return f.darfFragen; }, [&] { ++gefragt; return f.antwort; }),
+                      f.gezeigt,
+                      [&] {
+                          ++erbeten;
+                          return f.darfFragen;
+                      },
+                      [&] {
+                          ++gefragt;
+                          return f.antwort;
+                      }),
                   f.erlaubt)
             << f.gezeigt << f.darfFragen << f.antwort;
         EXPECT_EQ(erbeten, f.erlaubnisErbeten) << f.gezeigt << f.darfFragen << f.antwort;

@@ -257,6 +257,11 @@ public:
         return name;
     }
 
+    bool schreibgeschuetzt(const std::string& name) override {
+        struct stat st{};
+        return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+    }
+
     std::string arbeitsordner() override {
         std::vector<char> pfad(4096);
         while (!::getcwd(pfad.data(), pfad.size())) {

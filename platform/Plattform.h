@@ -79,6 +79,9 @@ public:
     virtual bool flush(DateiHandle h) = 0;
     virtual bool schliessen(DateiHandle h) = 0;
     virtual bool loeschen(const std::string& name) = 0;
+    // Whether name is a regular file that no one may write (Windows' read-only attribute, a
+    // mode without any write bit): the user's "do not change this", which a delete keeps too.
+    virtual bool schreibgeschuetzt(const std::string& name) = 0;
     // Replaces ziel atomically; afterwards ziel holds either its old or the new content. A
     // link of that name is replaced itself, never written through.
     virtual bool umbenennen(const std::string& von, const std::string& ziel) = 0;

@@ -250,6 +250,11 @@ public:
         return Schmal(std::wstring(name, n));
     }
 
+    bool schreibgeschuetzt(const std::string& name) override {
+        const DWORD a = GetFileAttributesW(Breit(name).c_str());
+        return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY);
+    }
+
     std::string arbeitsordner() override {
         std::wstring pfad(MAX_PATH, L'\0');
         for (;;) {

@@ -38,12 +38,13 @@ ueberspringen() {
 # deleting, of the monitor's reader and of the shared folder. The crash tests are left out:
 # they are about timing, not about the file system, and take long on a slow server.
 filter='TerminSpeicherTest.*:JederSchritt/TerminSchreibfehler.*:JederSchritt/TerminLesefehler.*'
-filter+=':GeburtstagSpeicherTest.*:MonitorLeserTest.*:GemeinsamerOrdner.*'
+filter+=':GeburtstagSpeicherTest.*:MonitorLeserTest.*:GemeinsamerOrdner.*:Tagesaenderung/*'
 # The permission test plays the user as nobody in a child process. The FAT, SMB and SFTP
 # mounts (without allow_other) refuse every user but the one who mounted them, FAT has no
 # modes at all (chmod: ENOSYS), and ntfs-3g without a user mapping shows every file as 0777
 # and lets everyone write: the test cannot state anything there.
 ohne='GemeinsamerOrdner.TagDenDerBenutzerNichtSchreibenDarfBleibt:GemeinsamerOrdner.OrdnerOhneLeserechtSpeichertUndLoescht'
+ohne+=':GemeinsamerOrdner.ZweiterBenutzerLiestUndErgaenztDenTagDesErsten'
 case "$art" in
   fat | smb)
     # FAT and SMB (as the share is mounted here) have neither links nor FIFOs (symlink:

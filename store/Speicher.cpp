@@ -180,6 +180,11 @@ Ergebnis Speicher::Datei_Loeschen(const std::string& name, const Stand& erwartet
     // The same narrow window as before a rename: a save landing between look and delete.
     if (Stand_Lesen(name) != erwartet) return Ergebnis::Veraendert;
     if (!erwartet.vorhanden) return Ergebnis::Gespeichert;
+    // Linux would delete a day that no one may write, where Windows refuses: the day stays.
+    if (u_.dateien.schreibgeschuetzt(name)) {
+        Fehler_Melden(code::Loeschen);
+        return Ergebnis::Fehler;
+    }
     // A deleted day must not come back after a power cut.
     if (!u_.dateien.loeschen(name) || !u_.dateien.ordnerSichern(name)) {
         Fehler_Melden(code::Loeschen);

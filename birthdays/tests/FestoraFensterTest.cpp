@@ -178,6 +178,22 @@ TEST_F(FestoraFenster, GeaenderteDateiZeigtMeldungUndLeereListe) {
               (std::vector<TestDialoge::Eintrag>{{"Fehler", "Die Geburtstagdatei wurde geändert!"}}));
 }
 
+// Nor does such a day take a new name: the input box does not even open, and the file with
+// the birthday it holds stays as it is.
+TEST_F(FestoraFenster, UnsaubererTagNimmtKeinenNeuenGeburtstagAn) {
+    Schreiben(2, 7, {{"Anna", 1990}});
+    DateizeitVerschieben("02. 07.dat", 30);
+    const auto vorher = DateiBytes("02. 07.dat");
+    auto p = Starten();
+    dialoge.protokoll.clear();
+    dialoge.eingaben = {QString("Bert")};
+    EXPECT_TRUE(Kontextmenue_Waehlen(p->fenster.Ui().Geburtstage_ListBox->viewport(), {10, 10}, Qt::Key_N));
+    EXPECT_EQ(dialoge.protokoll, (std::vector<TestDialoge::Eintrag>{
+                                     {"Fehler", GeburtstagArt::Nicht_Ersetzbar("02. 07.dat")}}));
+    EXPECT_EQ(DateiBytes("02. 07.dat"), vorher);
+    EXPECT_TRUE(Liste(*p).isEmpty());
+}
+
 TEST_F(FestoraFenster, KalenderMeldetNurEchteAenderungen) {
     auto p = Starten();
     auto* k = p->fenster.Ui().Kalender;

@@ -13,10 +13,12 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace dateistrg;
@@ -551,6 +553,76 @@ TEST_F(WochoraFenster, JedesBedienelementHatEinenNamen) {
     EXPECT_EQ(Name(liste), "Dienstag, 2. März 2004");
     EXPECT_EQ(Name(ui.So_Termine_ListView), "Sonntag, 7. März 2004");
     EXPECT_EQ(Unbenannte_Bedienelemente(&p->fenster), std::vector<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+// A day whose file does not read cleanly shows empty with the message, and takes no new
+// appointment: its file, with all it holds, stays as it is.
+TEST_F(WochoraFenster, UnsaubererTagNimmtKeinenNeuenTerminAn) {
+    Schreiben(MachDatum(2003, 3, 11), Tag({{"Arzt", 8, 9}}));
+    const std::string name = "11. 03. 03.dat";
+    DateizeitVerschieben(name, 60); // copied without its time, say
+    const auto vorher = DateiBytes(name);
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Di_Termine_ListView;
+    EXPECT_EQ(dialoge.protokoll, (std::vector<TestDialoge::Eintrag>{{"Fehler", "Die Termindatei wurde geändert!"}}));
+    EXPECT_EQ(liste->topLevelItemCount(), 0);
+
+    // Should the editor open after all, it is closed, and the test fails.
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (!p->editor.isVisible()) return;
+        ADD_FAILURE() << "Der Editor ging auf";
+        p->editor.reject();
+    });
+    wache.start(20);
+    dialoge.protokoll.clear();
+    EXPECT_TRUE(Kontextmenue_Waehlen(liste->viewport(), {20, 20}, Qt::Key_N)); // "&Neuer Termin"
+    ASSERT_EQ(dialoge.protokoll.size(), 1u);
+    EXPECT_EQ(dialoge.protokoll[0].art, "Fehler");
+    EXPECT_EQ(dialoge.protokoll[0].text, TerminArt::Nicht_Ersetzbar(name));
+    EXPECT_NE(dialoge.protokoll[0].text.find("„11. 03. 03.dat“"), std::string::npos);
+    EXPECT_EQ(DateiBytes(name), vorher);
+    EXPECT_EQ(liste->topLevelItemCount(), 0);
+}
+
+// The working folder renamed while the week shows (or its network drive gone): said once,
+// the days stay as last read, greyed, and nothing can be changed; back again, all is as before.
+TEST_F(WochoraFenster, ArbeitsordnerWegUndWiederDa) {
+    Schreiben(MachDatum(2003, 3, 12), Tag({{"Zahnarzt", 8, 9}}));
+    auto p = Starten();
+    auto* mittwoch = p->fenster.Ui().Mi_Termine_ListView;
+    ASSERT_EQ(mittwoch->topLevelItemCount(), 1);
+    const std::string pfad = ordner.pfad(), weg = ordner.pfad() + ".weg";
+    std::filesystem::rename(pfad, weg);
+    auto meldungen = [&] {
+        return std::count_if(dialoge.protokoll.begin(), dialoge.protokoll.end(), [](const auto& e) {
+            return e.text.find("ist nicht mehr erreichbar") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return meldungen() > 0; }, 2500));
+    QTest::qWait(1200); // one more look: no second message
+    EXPECT_EQ(meldungen(), 1);
+    ASSERT_EQ(dialoge.protokoll.size(), 1u);
+    EXPECT_EQ(dialoge.protokoll[0].art, "Fehler");
+    EXPECT_NE(dialoge.protokoll[0].text.find("„" + pfad + "“"), std::string::npos) << dialoge.protokoll[0].text;
+    EXPECT_EQ(mittwoch->topLevelItemCount(), 1);
+    EXPECT_FALSE(mittwoch->isEnabled());
+    // No menu on a greyed list, and the model refuses a change all the same.
+    EXPECT_FALSE(Kontextmenue_Waehlen(mittwoch->viewport(), {20, 20}, Qt::Key_N));
+    EXPECT_FALSE(p->modell.Aenderbar(2));
+    EXPECT_NE(dialoge.protokoll.back().text.find("nicht gespeichert"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(pfad)) << "ein Ersatzordner wurde angelegt";
+
+    dialoge.protokoll.clear();
+    std::filesystem::rename(weg, pfad);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mittwoch->isEnabled(); }, 2500));
+    EXPECT_EQ(mittwoch->topLevelItemCount(), 1);
+    EXPECT_TRUE(dialoge.protokoll.empty());
+    EXPECT_TRUE(p->modell.Aenderbar(2));
 }
 
 } // namespace

@@ -98,6 +98,7 @@ public:
     std::string rechnerName() override { return rechner.empty() ? echt_.rechnerName() : rechner; }
     // Another computer's name, for leftovers that are not this one's.
     std::string rechner;
+    bool schreibgeschuetzt(const std::string& n) override { return echt_.schreibgeschuetzt(n); }
     std::string arbeitsordner() override { return echt_.arbeitsordner(); }
     bool istArbeitsordner(const std::string& p) override { return echt_.istArbeitsordner(p); }
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {

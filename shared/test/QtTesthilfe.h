@@ -2,6 +2,7 @@
 // An application object for the window tests, and a way to act inside a modal loop.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -210,6 +211,37 @@ inline QStringList Zeile(QTreeWidget* liste, int r) {
 inline void Zugriffstaste(QWidget* w, Qt::Key taste) {
     QTest::keyClick(w, taste, Qt::AltModifier);
     QTest::qWait(150);
+}
+
+// The user's way into a context menu: the right mouse button on w at pos (the press a desktop
+// turns into a context-menu request), then the entry's access key on the menu. Gives whether
+// a menu opened; one that opens and is not closed by the key is closed after a while, with a
+// failure, so that nothing waits forever.
+inline bool Kontextmenue_Waehlen(QWidget* w, QPoint pos, Qt::Key taste) {
+    bool offen = false;
+    QElapsedTimer seit;
+    seit.start();
+    QTimer takt;
+    takt.setInterval(5);
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        QWidget* menue = QApplication::activePopupWidget();
+        if (menue && !offen) {
+            offen = true;
+            seit.restart();
+            QTest::keyClick(menue, taste);
+        } else if (menue && seit.elapsed() > detail::Modal_Grenze_ms) {
+            ADD_FAILURE() << "Das Kontextmenü blieb offen; es wurde geschlossen.";
+            menue->close();
+        } else if (!menue && (offen || seit.elapsed() > 500)) {
+            takt.stop();
+        }
+    });
+    takt.start();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, pos, w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &e);
+    // A menu that did not open has had its chance once the look is over.
+    while (takt.isActive()) QTest::qWait(5);
+    return offen;
 }
 
 } // namespace testhilfe

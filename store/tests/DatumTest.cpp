@@ -66,6 +66,36 @@ TEST(Stempel, PackenUndZurueck) {
     EXPECT_FALSE(Stempel_Zeit(0).has_value());
 }
 
+// A file time shifted against its stamp by the difference of two time zones still stands
+// for it; anything else does not.
+TEST(Stempel, PasstAuchNachEinemZonenwechsel) {
+    const auto gespeichert = lokal(2003, 7, 2, 14, 35, 16);
+    const std::uint32_t s = Stempel_Von(gespeichert);
+    using std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
+    const struct {
+        std::chrono::milliseconds verschoben;
+        bool passt;
+    } faelle[] = {
+        {{}, true},
+        {seconds(1), true}, // within the stamp's two seconds
+        {seconds(2), false},
+        {hours(-6), true},                // Berlin, read in New York
+        {hours(3) + minutes(30), true},   // Kolkata: half hours
+        {hours(3) + minutes(45), true},   // Nepal: quarter hours
+        {hours(26), true},                // from UTC-12 to UTC+14
+        {hours(26) + minutes(15), false}, // no two zones lie further apart
+        {hours(1) + seconds(2), false},   // a zone's hour, and two seconds besides
+        {minutes(10), false},
+        {hours(-24), true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::chrono::duration_cast<seconds>(f.verschoben).count());
+        EXPECT_EQ(Stempel_Passt(s, gespeichert + f.verschoben), f.passt);
+    }
+    EXPECT_FALSE(Stempel_Passt(s, lokal(2100, 1, 1)));
+    EXPECT_FALSE(Stempel_Passt(0, lokal(1980, 1, 1)));
+}
+
 TEST(Satz, TerminTagByteFuerByte) {
     TTerminTag tag;
     TerminTag_Leeren(tag);

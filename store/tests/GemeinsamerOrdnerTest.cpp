@@ -3,6 +3,7 @@
 // day; it never writes through a link, never truncates a file it did not create and never
 // replaces a day that the user may not write.
 
+#include "Tagesregeln.h"
 #include "TerminSpeicher.h"
 #include "Testhilfe.h"
 
@@ -393,6 +394,58 @@ TEST_F(GemeinsamerOrdner, TagDenDerBenutzerNichtSchreibenDarfBleibt) {
             EXPECT_EQ(DateiBytes(name), vorher);
         }
     }
+}
+
+// A household's folder, shared through a group: one member saves a day, with the mode their
+// umask gives (0644); another member reads and shows it, and a new appointment of theirs
+// joins the first one's instead of replacing the day.
+TEST_F(GemeinsamerOrdner, ZweiterBenutzerLiestUndErgaenztDenTagDesErsten) {
+    if (::getuid() != 0) GTEST_SKIP() << "nur als root lassen sich zwei Benutzer spielen";
+    ASSERT_EQ(::chown(ordner.pfad().c_str(), 0, 100), 0);
+    ASSERT_EQ(::chmod(ordner.pfad().c_str(), 02775), 0);
+    EXPECT_EQ(AlsBenutzer(65534,
+                          [&] {
+                              ::umask(022);
+                              AufzeichnenderMelder m;
+                              TerminSpeicher s{{plattform::systemDateisystem(), uhr, m}};
+                              Ablegen(s, Tag_Mit("Arzt"), name);
+                              EXPECT_EQ(s.DateiFehler(), 0);
+                          }),
+              0);
+    struct stat st{};
+    ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    EXPECT_EQ(AlsBenutzer(65533,
+                          [&] {
+                              ::umask(022);
+                              AufzeichnenderMelder m;
+                              TerminSpeicher s{{plattform::systemDateisystem(), uhr, m}};
+                              TTerminTag tag;
+                              Stand stand;
+                              Gesehen gesehen;
+                              s.Zeigen(name, {tag, stand, gesehen});
+                              EXPECT_TRUE(m.meldungen.empty()) << m.texte().front();
+                              ASSERT_EQ(TerminTag_Anzahl(tag), 1);
+                              EXPECT_EQ(tag.Termine[0].Beschreibung.Text(), "Arzt");
+                              const auto e = s.Aendern(
+                                  name, {tag, stand, gesehen},
+                                  [](TTerminTag& t) -> std::optional<std::string> {
+                                      Termin_Eintragen(t, 1, "Friseur", 10, 0, 11, 0);
+                                      return std::nullopt;
+                                  },
+                                  nullptr);
+                              EXPECT_EQ(e, Aenderung::Gespeichert);
+                              EXPECT_TRUE(m.meldungen.empty()) << m.texte().front();
+                          }),
+              0);
+    TTerminTag t;
+    speicher.TerminTag_Lesen(t, name);
+    ASSERT_EQ(speicher.DateiFehler(), 0);
+    ASSERT_EQ(TerminTag_Anzahl(t), 2);
+    EXPECT_EQ(t.Termine[0].Beschreibung.Text(), "Arzt");
+    EXPECT_EQ(t.Termine[1].Beschreibung.Text(), "Friseur");
 }
 
 // A folder the user may write but not read (mode 0333): a save and a delete happen, and

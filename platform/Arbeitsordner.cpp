@@ -211,6 +211,17 @@ Aufruf Aufruf_Lesen(const std::vector<std::string>& argumente, bool anmeldungErl
     return a;
 }
 
+std::optional<std::string> Einstellungsdatei(const Umgebung& u, const std::string& name) {
+    fs::path heim;
+    if (auto h = u.variable("HOME"); h && !h->empty())
+        heim = *h;
+    else if (auto konto = u.heimAusKonto ? u.heimAusKonto() : std::nullopt)
+        heim = *konto;
+    if (heim.empty() || !heim.is_absolute()) return std::nullopt;
+    const fs::path einstellungen = Absolut(u.variable("XDG_CONFIG_HOME")).value_or(heim / ".config");
+    return Pfadtext((einstellungen / "wochora" / name).lexically_normal());
+}
+
 Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
     Ordnerwahl w;
     const fs::path hier = Pfad(u.aktuell);
@@ -265,8 +276,7 @@ Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
         return w;
     }
 
-    const fs::path einstellungen = Absolut(u.variable("XDG_CONFIG_HOME")).value_or(heim / ".config");
-    const std::string einstellung = Pfadtext(einstellungen / "wochora" / "ordner");
+    const std::string einstellung = Einstellungsdatei(u, "ordner").value_or("");
     if (auto zeile = u.ersteZeile(einstellung)) {
         const std::string z = Ohne_Leerraum_Am_Ende(*zeile);
         if (!z.empty()) {

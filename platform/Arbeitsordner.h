@@ -74,6 +74,10 @@ struct Ordnerwahl {
 // a relative HOME or WOCHORA_ORDNER is refused: the same setting would name another folder
 // from each place a program is started in. All paths are UTF-8 text.
 Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& umgebung);
+// A settings file of the suite, beside the working-folder setting (Linux; Windows keeps its
+// settings in the registry): ${XDG_CONFIG_HOME:-$HOME/.config}/wochora/<name>, HOME from the
+// account where it is unset. Nothing without an absolute home.
+std::optional<std::string> Einstellungsdatei(const Umgebung& umgebung, const std::string& name);
 
 // Creates the chosen folder where needed and makes it the process's working folder. A named
 // folder is created as its last part only: a missing parent is most likely a network drive

@@ -80,23 +80,7 @@ std::string Vorwarnzeit_Schreiben(const Umgebung&, Vorwarnzeit v) {
 
 #else
 
-std::optional<std::string> Vorwarnzeit_Datei(const Umgebung& u) {
-    // The folder of the working-folder setting, found the same way (XDG rules, HOME, else the
-    // account's home folder).
-    fs::path einstellungen;
-    if (auto x = u.variable("XDG_CONFIG_HOME"); x && !x->empty() && fs::path(*x).is_absolute()) {
-        einstellungen = *x;
-    } else {
-        fs::path heim;
-        if (auto h = u.variable("HOME"); h && !h->empty())
-            heim = *h;
-        else if (auto konto = u.heimAusKonto ? u.heimAusKonto() : std::nullopt)
-            heim = *konto;
-        if (heim.empty() || !heim.is_absolute()) return std::nullopt;
-        einstellungen = heim / ".config";
-    }
-    return (einstellungen / "wochora" / "vorwarnung").lexically_normal().string();
-}
+std::optional<std::string> Vorwarnzeit_Datei(const Umgebung& u) { return Einstellungsdatei(u, "vorwarnung"); }
 
 Vorwarnzeit Vorwarnzeit_Lesen(const Umgebung& u) {
     const auto datei = Vorwarnzeit_Datei(u);

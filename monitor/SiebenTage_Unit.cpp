@@ -10,8 +10,8 @@
 
 Lunox_Programm::Lunox_Programm(Dienste d, Erinnerungswege w)
     : dienste(d), wege(std::move(w)),
-      programmdatei(d.dateien, d.programmordner.empty() ? "" : d.programmordner + "Lunox.exe"), leser({d.dateien, d.uhr, d.dialoge}), modell(leser),
-      stiller_leser({d.dateien, d.uhr, still}),
+      programmdatei(d.dateien, d.programmordner.empty() ? "" : d.programmordner + "Lunox.exe"),
+      leser({d.dateien, d.uhr, d.dialoge}), modell(leser), stiller_leser({d.dateien, d.uhr, still}),
       vorwarnung(
           [this](dateistrg::Datum tag) {
               dateistrg::TTerminTag t;

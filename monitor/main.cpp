@@ -42,10 +42,9 @@ int main(int argc, char** argv) {
                                                QStringLiteral("lunox"));
     wege.benachrichtiger = &dbus;
 #endif
-    Lunox_Programm programm(
-        {plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(), dialoge,
-                              plattform::Programmordner()},
-                             wege);
+    Lunox_Programm programm({plattform::systemDateisystem(), plattform::systemUhr(), plattform::systemStarter(),
+                             dialoge, plattform::Programmordner()},
+                            wege);
     QObject::connect(&instanz, &plattform::EinzigeInstanz::Zeigen, &programm.fenster,
                      &TSiebenTage_Fenster::Uebersicht_Zeigen);
     QObject::connect(&instanz, &plattform::EinzigeInstanz::Beenden, &programm.fenster,

@@ -589,6 +589,27 @@ TEST_F(WochoraFenster, UnsaubererTagNimmtKeinenNeuenTerminAn) {
     EXPECT_EQ(liste->topLevelItemCount(), 0);
 }
 
+// A day caught with its time not yet fixed (another program between its rename and its time
+// fix) shows empty with the message; once its time is right it shows within two seconds,
+// though its bytes never changed. Touched again, it is shown as paging would show it.
+TEST_F(WochoraFenster, UnsaubererTagKommtZurueckSobaldErSichLesenLaesst) {
+    Schreiben(MachDatum(2003, 3, 11), Tag({{"Arzt", 8, 9}}));
+    const std::string name = "11. 03. 03.dat";
+    DateizeitVerschieben(name, 4);
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Di_Termine_ListView;
+    ASSERT_EQ(liste->topLevelItemCount(), 0);
+    DateizeitVerschieben(name, -4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liste->topLevelItemCount() == 1; }, 2000));
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>{"Die Termindatei wurde geändert!"});
+
+    DateizeitVerschieben(name, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liste->topLevelItemCount() == 0; }, 2000));
+    QTest::qWait(1100);
+    EXPECT_EQ(dialoge.texte(),
+              (std::vector<std::string>{"Die Termindatei wurde geändert!", "Die Termindatei wurde geändert!"}));
+}
+
 // The working folder renamed while the week shows (or its network drive gone): said once,
 // the days stay as last read, greyed, and nothing can be changed; back again, all is as before.
 TEST_F(WochoraFenster, ArbeitsordnerWegUndWiederDa) {

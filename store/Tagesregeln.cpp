@@ -6,6 +6,18 @@
 
 namespace dateistrg {
 
+namespace {
+// An entry found again after another program changed its day: where the user saw it if it is
+// still there, else wherever it went, for both kinds of day alike.
+template <class Slot, std::size_t N, class Gleich>
+int Finden(const std::array<Slot, N>& slots, int bevorzugt, Gleich gleich) {
+    if (bevorzugt >= 0 && bevorzugt < static_cast<int>(N) && gleich(slots[bevorzugt])) return bevorzugt;
+    for (std::size_t i = 0; i < N; ++i)
+        if (gleich(slots[i])) return static_cast<int>(i);
+    return -1;
+}
+} // namespace
+
 void Termine_Sortieren(TTerminTag& tag) {
     // By start time; an empty slot (99:99) sorts behind every appointment.
     Slots_Sortieren(tag.Termine, [](const TTermin& a, const TTermin& b) {
@@ -34,15 +46,11 @@ std::optional<std::string> Termin_Pruefen(const TTerminTag& tag, std::uint8_t in
 }
 
 int Termin_Finden(const TTerminTag& tag, const TTermin& t, int bevorzugt) {
-    auto gleich = [&](const TTermin& s) {
+    return Finden(tag.Termine, bevorzugt, [&](const TTermin& s) {
         return !s.Beschreibung.Leer() && s.Beschreibung.Text() == t.Beschreibung.Text() &&
                s.Anfang_Stunde == t.Anfang_Stunde && s.Anfang_Minute == t.Anfang_Minute &&
                s.Ende_Stunde == t.Ende_Stunde && s.Ende_Minute == t.Ende_Minute;
-    };
-    if (bevorzugt >= 0 && bevorzugt < Max_Termine && gleich(tag.Termine[bevorzugt])) return bevorzugt;
-    for (int i = 0; i < Max_Termine; ++i)
-        if (gleich(tag.Termine[i])) return i;
-    return -1;
+    });
 }
 
 void Termin_Eintragen(TTerminTag& tag, std::uint8_t index, const std::string& beschreibung, std::uint8_t as,
@@ -75,13 +83,9 @@ void Luecken_Schliessen(TGeburtstagTag& tag) {
 }
 
 int Geburtstag_Finden(const TGeburtstagTag& tag, const TGeburtstag& g, int bevorzugt) {
-    auto gleich = [&](const TGeburtstag& s) {
+    return Finden(tag.Geburtstage, bevorzugt, [&](const TGeburtstag& s) {
         return !s.Name.Leer() && s.Name.Text() == g.Name.Text() && s.Jahr == g.Jahr;
-    };
-    if (bevorzugt >= 0 && bevorzugt < Max_Geburtstage && gleich(tag.Geburtstage[bevorzugt])) return bevorzugt;
-    for (int i = 0; i < Max_Geburtstage; ++i)
-        if (gleich(tag.Geburtstage[i])) return i;
-    return -1;
+    });
 }
 
 } // namespace dateistrg

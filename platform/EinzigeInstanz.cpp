@@ -171,19 +171,28 @@ bool EinzigeInstanz::Zuhoeren() {
 }
 
 QString EinzigeInstanz::Standardname(const QString& programm) {
+    const uid_t uid = ::getuid();
+    // A folder that is this user's alone: made by the user, no one else may enter it.
+    auto eigen = [uid](const QString& ordner) {
+        struct stat st {};
+        const QByteArray pfad = QFile::encodeName(ordner);
+        return ::lstat(pfad.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
+    };
     // The runtime folder belongs to the user alone and lives as long as the login.
     QString ordner = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const uid_t uid = ::getuid();
-    struct stat st {};
-    if (ordner.isEmpty() || !QDir::isAbsolutePath(ordner) || ::stat(QFile::encodeName(ordner).constData(), &st) != 0 ||
-        st.st_uid != uid || (st.st_mode & 077) != 0) {
-        // Without it, a folder of our own in the temporary folder, which nobody else may
-        // have made for us.
-        ordner = QDir::tempPath() + QStringLiteral("/wochora-%1").arg(uid);
-        const QByteArray pfad = QFile::encodeName(ordner);
-        ::mkdir(pfad.constData(), 0700);
-        if (::lstat(pfad.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0)
-            return {};
+    if (ordner.isEmpty() || !QDir::isAbsolutePath(ordner) || !eigen(ordner)) {
+        // Without it, a folder in the user's cache. Not the temporary folder: another user
+        // could make the folder there first and so switch the rule off.
+        QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
+            const QString heim = qEnvironmentVariable("HOME");
+            if (heim.isEmpty() || !QDir::isAbsolutePath(heim)) return {};
+            cache = heim + QStringLiteral("/.cache");
+        }
+        ::mkdir(QFile::encodeName(cache).constData(), 0700);
+        ordner = cache + QStringLiteral("/wochora-laufzeit");
+        ::mkdir(QFile::encodeName(ordner).constData(), 0700);
+        if (!eigen(ordner)) return {};
     }
     // One per desktop session, told apart by its display: every program of a session sees the
     // same one, whereas the login's id is missing where the desktop starts programs through

@@ -11,9 +11,14 @@
 #include "ui_SiebenTage_Unit.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <gtest/gtest.h>
 
 using namespace dateistrg;
@@ -252,6 +257,35 @@ TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
     plattform::EinzigeInstanz vierte(name);
     EXPECT_FALSE(vierte.Erste());
 }
+
+#ifndef _WIN32
+// Without a runtime folder the rule lives in the user's own cache folder, never in the
+// temporary folder, where another user could make the folder first and so switch it off.
+TEST(EinzigeInstanz, OhneLaufzeitordnerImEigenenCache) {
+    if (::getuid() != 0) GTEST_SKIP() << "nur als root lässt sich ein anderer Benutzer spielen";
+    TempOrdner ordner;
+    const std::string heim = ordner.pfad() + "/heim";
+    std::filesystem::create_directory(heim);
+    ASSERT_EQ(::chown(heim.c_str(), 65534, 65534), 0);
+    std::filesystem::permissions(ordner.pfad(), std::filesystem::perms::all);
+    // What someone else planted where the rule used to fall back to.
+    const std::string gepflanzt = QDir::tempPath().toStdString() + "/wochora-65534";
+    std::filesystem::create_directory(gepflanzt);
+    EXPECT_EQ(AlsNiemand([&] {
+                  ::unsetenv("XDG_RUNTIME_DIR");
+                  ::unsetenv("XDG_CACHE_HOME");
+                  ::setenv("HOME", heim.c_str(), 1);
+                  const QString name = plattform::EinzigeInstanz::Standardname(QStringLiteral("Lunox"));
+                  EXPECT_TRUE(name.startsWith(QString::fromStdString(heim + "/.cache/wochora-laufzeit/")))
+                      << name.toStdString();
+                  plattform::EinzigeInstanz erste(name), zweite(name);
+                  EXPECT_TRUE(erste.Erste());
+                  EXPECT_FALSE(zweite.Erste());
+              }),
+              0);
+    std::filesystem::remove_all(gepflanzt);
+}
+#endif
 
 // The installer's request ends the running monitor without a question: with its overview
 // shown, and while a question of its own waits in a nested event loop. A request to a name

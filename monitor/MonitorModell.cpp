@@ -142,4 +142,15 @@ Erinnerung TMonitorModell::Erinnerung_Fuellen(const std::function<void(const Eri
     return e;
 }
 
+std::string Laeuft_Schon_Text(const std::string& anzeige, const std::string& ordner, const std::string& hier) {
+    std::string text = "Lunox läuft für diesen Benutzer schon";
+    if (anzeige != hier) text += anzeige.empty() ? " ohne Anzeige" : ", auf der Anzeige „" + anzeige + "“";
+    text += ", mit dem Arbeitsordner „" + ordner + "“.";
+    text += anzeige != hier ? "\r\rEin zweites Lunox würde jede Erinnerung doppelt zeigen; seine Übersicht ist dort zu "
+                              "finden."
+                            : "\r\rEin zweites Lunox für einen anderen Ordner startet nicht; beenden Sie das laufende, "
+                              "um diesen Ordner zu beobachten.";
+    return text;
+}
+
 } // namespace lunox

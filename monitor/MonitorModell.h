@@ -97,4 +97,8 @@ private:
     bool wacht_ = false;
 };
 
+// What a second start hears when the user's Lunox runs elsewhere: on another display
+// (anzeige differs from hier), or with another working folder on this one.
+std::string Laeuft_Schon_Text(const std::string& anzeige, const std::string& ordner, const std::string& hier);
+
 } // namespace lunox

@@ -7,6 +7,7 @@
 #include "Vorwarnzeit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSessionManager>
 
 #ifndef _WIN32
@@ -27,10 +28,19 @@ int main(int argc, char** argv) {
     // A second monitor would remind of everything twice: a later start shows this one's
     // overview instead.
     plattform::EinzigeInstanz instanz(plattform::EinzigeInstanz::Standardname(QStringLiteral("Lunox")));
-    if (!instanz.Erste()) return 0;
+    QString anzeige = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (anzeige.isEmpty()) anzeige = qEnvironmentVariable("DISPLAY");
+    instanz.Angaben_Setzen(anzeige, QDir::currentPath());
+    gemeinsam::QtDialoge dialoge;
+    if (!instanz.Erste()) {
+        // Shown where it can be (the same display and folder); otherwise the user hears where.
+        if (const auto& a = instanz.Anderswo())
+            dialoge.Hinweis(
+                lunox::Laeuft_Schon_Text(a->anzeige.toStdString(), a->ordner.toStdString(), anzeige.toStdString()));
+        return 0;
+    }
     // Watching, the monitor shows no window; a closed reminder must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    gemeinsam::QtDialoge dialoge;
     const plattform::Umgebung umgebung = plattform::systemUmgebung();
     Erinnerungswege wege;
     wege.vorwarnzeit_lesen = [&umgebung] { return plattform::Vorwarnzeit_Lesen(umgebung); };

@@ -1,8 +1,10 @@
 #include "EinzigeInstanz.h"
 
+#include <QDeadlineTimer>
 #include <QLockFile>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef _WIN32
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,11 @@
 namespace plattform {
 
 EinzigeInstanz::EinzigeInstanz(QString name, QObject* eltern) : QObject(eltern), name_(std::move(name)) {}
+
+void EinzigeInstanz::Angaben_Setzen(QString anzeige, QString ordner) {
+    anzeige_ = std::move(anzeige);
+    ordner_ = std::move(ordner);
+}
 
 #ifdef _WIN32
 
@@ -105,15 +111,30 @@ EinzigeInstanz::~EinzigeInstanz() = default;
 
 namespace {
 
-// Sends one line to the copy that listens under name; false when none answers.
-bool Senden(const QString& name, const char* zeile) {
+// Sends one line to the copy that listens under name; false when none answers. antwort, when
+// given, receives the line the copy answers with (empty from one that answers nothing).
+bool Senden(const QString& name, const QByteArray& zeile, QByteArray* antwort = nullptr) {
     QLocalSocket s;
     s.connectToServer(name);
     if (!s.waitForConnected(100)) return false;
     s.write(zeile);
     s.waitForBytesWritten(1000);
+    if (antwort) {
+        for (QDeadlineTimer frist(2000);
+             !s.canReadLine() && !frist.hasExpired() && s.state() == QLocalSocket::ConnectedState;)
+            s.waitForReadyRead(static_cast<int>(std::max<qint64>(frist.remainingTime(), 1)));
+        *antwort = s.canReadLine() ? s.readLine(4096).trimmed() : QByteArray();
+    }
     s.disconnectFromServer();
     return true;
+}
+
+// The fields of a request or an answer: tab-separated, the texts in UTF-8; a tab or line break
+// inside one (a folder's name may hold them) becomes a blank.
+QByteArray Feld(const QString& text) {
+    QByteArray f = text.toUtf8();
+    f.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+    return f;
 }
 
 } // namespace
@@ -128,7 +149,13 @@ bool EinzigeInstanz::Erste() {
     for (int versuch = 0; versuch < 50; ++versuch) {
         if (sperre_->tryLock(0)) return Zuhoeren();
         if (sperre_->error() != QLockFile::LockFailedError) return true; // no lock possible here: run
-        if (Senden(name_, "zeigen\n")) return false;
+        QByteArray antwort;
+        if (Senden(name_, "zeigen\t" + Feld(anzeige_) + '\t' + Feld(ordner_) + '\n', &antwort)) {
+            const QList<QByteArray> teile = antwort.split('\t');
+            if (teile.size() == 3 && teile[0] == "anderswo")
+                anderswo_ = Andere{QString::fromUtf8(teile[1]), QString::fromUtf8(teile[2])};
+            return false;
+        }
         QThread::msleep(100);
     }
     // Another copy holds the lock but does not answer: a second would remind twice.
@@ -150,12 +177,26 @@ bool EinzigeInstanz::Zuhoeren() {
             auto lesen = [this, s, erledigt](bool ende) {
                 if (*erledigt || (!ende && !s->canReadLine())) return;
                 *erledigt = true;
-                const bool beenden = s->readLine(64).trimmed() == "beenden";
-                s->disconnectFromServer();
-                if (beenden)
+                const QList<QByteArray> teile = s->readLine(4096).trimmed().split('\t');
+                if (teile[0] == "beenden") {
+                    s->disconnectFromServer();
                     emit Beenden();
-                else
-                    emit Zeigen();
+                    return;
+                }
+                // A start on another display, or with another working folder, would not see
+                // this copy's window, or would take it for one of its folder: it hears where
+                // this one runs instead. A bare request (an older start) is shown the window.
+                if (teile.size() == 3 &&
+                    (QString::fromUtf8(teile[1]) != anzeige_ || QString::fromUtf8(teile[2]) != ordner_)) {
+                    s->write("anderswo\t" + Feld(anzeige_) + '\t' + Feld(ordner_) + '\n');
+                    s->flush();
+                    s->disconnectFromServer();
+                    return;
+                }
+                s->write("gezeigt\n");
+                s->flush();
+                s->disconnectFromServer();
+                emit Zeigen();
             };
             connect(s, &QLocalSocket::readyRead, this, [lesen] { lesen(false); });
             connect(s, &QLocalSocket::disconnected, this, [s, lesen] {
@@ -176,7 +217,8 @@ QString EinzigeInstanz::Standardname(const QString& programm) {
     auto eigen = [uid](const QString& ordner) {
         struct stat st {};
         const QByteArray pfad = QFile::encodeName(ordner);
-        return ::lstat(pfad.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
+        return ::lstat(pfad.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+               (st.st_mode & 077) == 0;
     };
     // The runtime folder belongs to the user alone and lives as long as the login.
     QString ordner = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -194,14 +236,9 @@ QString EinzigeInstanz::Standardname(const QString& programm) {
         ::mkdir(QFile::encodeName(ordner).constData(), 0700);
         if (!eigen(ordner)) return {};
     }
-    // One per desktop session, told apart by its display: every program of a session sees the
-    // same one, whereas the login's id is missing where the desktop starts programs through
-    // the user's service manager (the autostart, say). Without a display, the login's id.
-    QString sitzung = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (sitzung.isEmpty()) sitzung = qEnvironmentVariable("DISPLAY");
-    if (sitzung.isEmpty()) sitzung = qEnvironmentVariable("XDG_SESSION_ID");
-    sitzung.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return ordner + QStringLiteral("/wochora-") + programm.toLower() + QLatin1Char('-') + sitzung;
+    // One per user on this computer, whatever display or session it was started from: two
+    // monitors on one folder would remind of everything twice.
+    return ordner + QStringLiteral("/wochora-") + programm.toLower();
 }
 
 #endif

@@ -1,5 +1,5 @@
 #pragma once
-// One copy of a program per user and desktop session. The first start listens under a
+// One copy of a program per user (on Windows: per user and session). The first start listens under a
 // name; a later start finds it there, asks it to show itself and ends. The same channel
 // carries a request to end, which the Windows installer sends before it replaces the
 // program. On Linux a lock file and a local socket, on Windows (whose build has no local
@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLockFile;
@@ -24,15 +25,27 @@ public:
     explicit EinzigeInstanz(QString name, QObject* eltern = nullptr);
     ~EinzigeInstanz() override;
 
+    // Who this copy is: the display it shows its windows on and its working folder. A later
+    // start from another display, or with another folder, is not shown this copy's window but
+    // told where it runs (Linux; on Windows the session decides).
+    void Angaben_Setzen(QString anzeige, QString ordner);
+
     // True when this is the first copy, which listens from now on. False when another
     // copy runs; it has been asked to show itself (or did not answer in time).
     bool Erste();
 
+    // Where the running copy is, after Erste() gave false because it runs on another display
+    // or with another working folder; empty when it showed itself.
+    struct Andere {
+        QString anzeige, ordner;
+    };
+    const std::optional<Andere>& Anderswo() const { return anderswo_; }
+
     // Asks the copy that runs under name to end. False when none could be asked.
     static bool Beenden_Bitten(const QString& name);
 
-    // The name for a program in this user's session: on Linux in the user's runtime folder,
-    // on Windows Local\Wochora-<programm>-%1-<user name>.
+    // The name for a program of this user: on Linux in the user's runtime folder (or, without
+    // one, in a folder of the user's cache), on Windows Local\Wochora-<programm>-%1-<user name>.
     static QString Standardname(const QString& programm);
 
 signals:
@@ -45,6 +58,8 @@ private:
     bool Zuhoeren();
 
     QString name_;
+    QString anzeige_, ordner_;
+    std::optional<Andere> anderswo_;
 #ifdef _WIN32
     void* sperre_ = nullptr; // the mutex: held as long as this copy runs
     void* zeigen_ = nullptr;

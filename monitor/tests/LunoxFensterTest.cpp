@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #include <gtest/gtest.h>
@@ -259,6 +261,64 @@ TEST_F(LunoxFenster, ZweiterStartZeigtDieUebersichtDesErsten) {
 }
 
 #ifndef _WIN32
+// One Lunox per user: a start from another display, or with another working folder, is not
+// shown the running one's window (the user would not see it there, or would take it for the
+// other folder's) but hears where it runs; a start from the same display and folder is shown it.
+TEST_F(LunoxFenster, ZweiterStartVonAndererAnzeigeHoertWoLunoxLaeuft) {
+    const QString name = Instanzname(ordner);
+    plattform::EinzigeInstanz erste(name);
+    erste.Angaben_Setzen(QStringLiteral(":1"), QStringLiteral("/daten/a"));
+    ASSERT_TRUE(erste.Erste());
+    int gezeigt = 0;
+    QObject::connect(&erste, &plattform::EinzigeInstanz::Zeigen, [&] { ++gezeigt; });
+    const struct {
+        const char *anzeige, *ordner, *erwartet;
+    } faelle[] = {
+        {":2", "/daten/a", "anderswo :1 /daten/a"},
+        {":1", "/daten/b", "anderswo :1 /daten/a"},
+        {":1", "/daten/a", "gezeigt"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.anzeige) + " " + f.ordner);
+        // The second start in a process of its own, as it is; the first answers from its
+        // event loop meanwhile.
+        int rohr[2];
+        ASSERT_EQ(::pipe(rohr), 0);
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            plattform::EinzigeInstanz zweite(name);
+            zweite.Angaben_Setzen(QString::fromUtf8(f.anzeige), QString::fromUtf8(f.ordner));
+            std::string was = "erste";
+            if (!zweite.Erste()) {
+                const auto& a = zweite.Anderswo();
+                was = a ? "anderswo " + a->anzeige.toStdString() + " " + a->ordner.toStdString() : "gezeigt";
+            }
+            const bool ok = ::write(rohr[1], was.data(), was.size()) == static_cast<ssize_t>(was.size());
+            ::_exit(ok ? 0 : 1);
+        }
+        ::close(rohr[1]);
+        int status = 0;
+        QDeadlineTimer frist(10000);
+        while (::waitpid(kind, &status, WNOHANG) == 0 && !frist.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (frist.hasExpired()) {
+            ::kill(kind, SIGKILL);
+            ::waitpid(kind, &status, 0);
+            ADD_FAILURE() << "der zweite Start endete nicht";
+        }
+        char puffer[256] = {};
+        const ssize_t n = ::read(rohr[0], puffer, sizeof puffer - 1);
+        ::close(rohr[0]);
+        EXPECT_EQ(std::string(puffer, n > 0 ? static_cast<std::size_t>(n) : 0), f.erwartet);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_NE(lunox::Laeuft_Schon_Text(":1", "/daten/a", ":2")
+                  .find("auf der Anzeige „:1“, mit dem Arbeitsordner „/daten/a“."),
+              std::string::npos);
+    EXPECT_EQ(lunox::Laeuft_Schon_Text(":1", "/daten/a", ":1").find("Anzeige"), std::string::npos);
+}
+
 // Without a runtime folder the rule lives in the user's own cache folder, never in the
 // temporary folder, where another user could make the folder first and so switch it off.
 TEST(EinzigeInstanz, OhneLaufzeitordnerImEigenenCache) {

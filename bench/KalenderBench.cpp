@@ -124,7 +124,7 @@ void Abgleich_Ohne_Aenderung(benchmark::State& state) {
     for (auto _ : state) {
         const auto r = sync();
         if (r.first != 0 || r.second.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den "
-                                          "Kalenderordner geschrieben, 0 dort gelöscht") == std::string::npos)
+                                          "Kalenderordner geschrieben, 0 dort geändert, 0 dort gelöscht") == std::string::npos)
             state.SkipWithError(("Abgleich ohne Änderung: " + r.second).c_str());
     }
     unsetenv("XDG_STATE_HOME");

@@ -121,11 +121,40 @@ bool Termin_Entfernen(TTerminTag& tag, const Schluessel& s) {
     return false;
 }
 
+// One appointment of a file for its day; nochmal: refused before, and said then.
+struct Zugang {
+    Vorhaben v;
+    std::string datei;
+    bool nochmal = false;
+};
+
 // What a file's events do to one day.
 struct Tagesarbeit {
     std::vector<Schluessel> weg;
-    std::vector<std::pair<Vorhaben, std::string>> dazu; // with the file it comes from
+    std::vector<Zugang> dazu;
 };
+
+Vorhaben Vorhaben_Von(const Schluessel& s) {
+    Vorhaben v;
+    v.tag = s.tag;
+    v.Anfang_Stunde = s.Anfang_Stunde;
+    v.Anfang_Minute = s.Anfang_Minute;
+    v.Ende_Stunde = s.Ende_Stunde;
+    v.Ende_Minute = s.Ende_Minute;
+    v.Beschreibung = s.Beschreibung;
+    return v;
+}
+
+TerminEintrag Eintrag_Von(const Schluessel& s) {
+    TerminEintrag e{s.tag, {}};
+    TerminSlot_Leeren(e.termin);
+    e.termin.Beschreibung.Setzen(s.Beschreibung);
+    e.termin.Anfang_Stunde = s.Anfang_Stunde;
+    e.termin.Anfang_Minute = s.Anfang_Minute;
+    e.termin.Ende_Stunde = s.Ende_Stunde;
+    e.termin.Ende_Minute = s.Ende_Minute;
+    return e;
+}
 
 // The parts of bereich that alt does not cover.
 std::vector<Zeitraum> Neue_Teile(const Zeitraum& bereich, const std::optional<Zeitraum>& alt) {
@@ -143,7 +172,7 @@ bool Ausserhalb(const std::string& zeile) {
 } // namespace
 
 Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z, const Zeitraum& bereich,
-                                  Zeitpunkt jetzt, const std::string& zone) {
+                                  Zeitpunkt jetzt, const std::string& zone, bool loeschenErlaubt) {
     Abgleichbericht b;
     const Gesammelt g = Ordner_Sammeln(o, bereich);
     std::map<std::string, std::optional<std::string>> dateien;
@@ -168,11 +197,37 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
 
     const Abgleich abgleich(z, bereich, hier, std::set<Datum>(g.nichtLesbar.begin(), g.nichtLesbar.end()));
     const std::vector<Aktion> plan = abgleich.Planen(dateien);
+    // A calendar emptied or mostly gone on one side is far more often a drive that is not
+    // mounted, or a folder mixed up, than a wish: then nothing at all happens, on either side.
+    if (const Schwund w = abgleich.Schwund_Messen(plan, dateien); w.Bedenklich() && !loeschenErlaubt) {
+        b.schwund = w;
+        b.abgebrochen = true;
+        return b;
+    }
 
     // First what the plan does to the vdir and the state, and what it asks of each day.
     std::map<Datum, Tagesarbeit> tage;
     std::map<std::string, Dateistand> neu;         // the files' states, once their days are saved
     std::map<std::string, std::vector<Datum>> von; // the days each file's state waits for
+    std::set<Schluessel> gesperrt;                 // edits that could not reach their file this time
+    // The appointments that a file's day refused before, asked again; where one is no longer
+    // in the range (or its day is unread), it is left for a change of the file.
+    auto nochmal = [&](const std::string& datei, const Dateistand& alt) {
+        for (const Schluessel& s : alt.abgelehnt)
+            if (abgleich.Sichtbar(s)) {
+                tage[s.tag].dazu.push_back({Vorhaben_Von(s), datei, true});
+                von[datei].push_back(s.tag);
+            }
+    };
+    auto loeschen = [&](const std::string& datei) {
+        if (::unlink((vdir + "/" + datei).c_str()) == 0 || errno == ENOENT) {
+            z.dateien.erase(datei);
+            ++b.geloescht;
+        } else {
+            b.fehler.push_back("„" + datei + "“ ließ sich im Kalenderordner nicht löschen: " + std::strerror(errno) +
+                               ".");
+        }
+    };
     for (const Aktion& a : plan) {
         const Dateistand alt = z.dateien.count(a.datei) ? z.dateien.at(a.datei) : Dateistand{};
         switch (a.schritt) {
@@ -182,14 +237,43 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             z.dateien.erase(a.datei);
             break;
         case Schritt::Loeschen:
-            if (::unlink((vdir + "/" + a.datei).c_str()) == 0 || errno == ENOENT) {
-                z.dateien.erase(a.datei);
-                ++b.geloescht;
-            } else {
-                b.fehler.push_back("„" + a.datei +
-                                   "“ ließ sich im Kalenderordner nicht löschen: " + std::strerror(errno) + ".");
-            }
+            loeschen(a.datei);
             break;
+        case Schritt::Aendern: {
+            // The file keeps its name, its UID and all that other clients gave it.
+            const Schluessel& s = *a.neu;
+            const auto t = termine.find(s);
+            const auto text = Datei_Lesen(vdir + "/" + a.datei);
+            if (!text || Pruefsumme_Text(*text) != alt.pruefsumme || t == termine.end()) {
+                gesperrt.insert(s);
+                b.fehler.push_back("„" + a.datei +
+                                   "“ im Kalenderordner ließ sich nicht lesen oder änderte sich eben; die Änderung " +
+                                   Termin_Text(s) + " folgt beim nächsten Abgleich.");
+                break;
+            }
+            const auto neuerText = Ereignis_Aendern(*text, Eintrag_Von(alt.termine.front()), {s.tag, t->second}, zone, jetzt);
+            if (!neuerText) {
+                // Not one plain event: as before, a deletion there and a new file.
+                loeschen(a.datei);
+                break;
+            }
+            if (!Sicher_Schreiben(vdir, a.datei, *neuerText, 0600)) {
+                gesperrt.insert(s);
+                b.fehler.push_back("„" + a.datei + "“ ließ sich im Kalenderordner nicht ändern: " +
+                                   std::strerror(errno) + "; das wird beim nächsten Abgleich wieder versucht.");
+                break;
+            }
+            z.dateien[a.datei] = Dateistand{Pruefsumme_Text(*neuerText), {s}, true, false};
+            ++b.geaendert;
+            break;
+        }
+        case Schritt::Wiederholen: {
+            Dateistand d = alt;
+            d.abgelehnt.clear();
+            nochmal(a.datei, alt);
+            neu[a.datei] = d;
+            break;
+        }
         case Schritt::Serie_Melden: {
             const auto da = abgleich.Noch_Hier(alt);
             for (const Schluessel& s : alt.termine)
@@ -225,7 +309,9 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             const std::string& text = *gelesenerText;
             Dateistand d = alt;
             d.pruefsumme = Pruefsumme_Text(text);
+            d.abgelehnt.clear();
             if (a.schritt == Schritt::Nachsehen) {
+                nochmal(a.datei, alt);
                 for (const Zeitraum& teil : Neue_Teile(bereich, z.zeitraum)) {
                     const Gelesen gelesen = Kalender_Lesen(text, teil);
                     for (const Vorhaben& v : gelesen.termine) {
@@ -283,8 +369,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         const Datum& tag = eintrag.first;
         auto& arbeit = eintrag.second;
         struct Ergebnis {
-            const Vorhaben* v;
-            const std::string* datei;
+            const Zugang* z;
             Eintragung e;
             std::string grund;
         };
@@ -299,11 +384,11 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
                     entfernt.push_back(s);
                     geaendert = true;
                 }
-            for (const auto& [v, datei] : arbeit.dazu) {
+            for (const Zugang& z : arbeit.dazu) {
                 std::string grund;
-                const Eintragung e = Termin_Hinzufuegen(t, v, grund);
+                const Eintragung e = Termin_Hinzufuegen(t, z.v, grund);
                 geaendert = geaendert || e == Eintragung::Neu;
-                ergebnisse.push_back({&v, &datei, e, grund});
+                ergebnisse.push_back({&z, e, grund});
             }
             return geaendert;
         });
@@ -319,14 +404,17 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             ++b.entfernt;
         }
         for (const auto& r : ergebnisse) {
-            const Schluessel s = Schluessel_Von(*r.v);
+            const Schluessel s = Schluessel_Von(r.z->v);
+            const auto d = neu.find(r.z->datei);
             if (r.e == Eintragung::Abgelehnt) {
-                b.meldungen.push_back("Übersprungen: " + Zeile(*r.v, r.grund));
+                // Said once; tried again at every sync, until it fits or the event changes.
+                if (!r.z->nochmal) b.meldungen.push_back("Übersprungen: " + Zeile(r.z->v, r.grund));
+                if (d != neu.end()) d->second.abgelehnt.push_back(s);
                 continue;
             }
             if (r.e == Eintragung::Neu) ++b.uebernommen;
             hier.insert(s);
-            if (auto d = neu.find(*r.datei); d != neu.end()) d->second.termine.push_back(s);
+            if (d != neu.end()) d->second.termine.push_back(s);
         }
     }
     // A file's state changes only when all its days were saved; otherwise the next sync
@@ -334,6 +422,8 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // What such a file put into the other days is its own all the same: never written back as
     // new here, or the server would have it twice.
     std::set<Schluessel> hochladbar = hier;
+    for (const Schluessel& s : gesperrt)
+        hochladbar.erase(s);
     for (auto& eintrag : neu) {
         const std::string& name = eintrag.first;
         auto& d = eintrag.second;
@@ -345,8 +435,10 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
                 hochladbar.erase(s);
             continue;
         }
-        std::sort(d.termine.begin(), d.termine.end());
-        d.termine.erase(std::unique(d.termine.begin(), d.termine.end()), d.termine.end());
+        for (auto* liste : {&d.termine, &d.abgelehnt}) {
+            std::sort(liste->begin(), liste->end());
+            liste->erase(std::unique(liste->begin(), liste->end()), liste->end());
+        }
         const bool austragen = std::any_of(plan.begin(), plan.end(), [&](const Aktion& a) {
             return a.datei == name && a.schritt == Schritt::Austragen;
         });
@@ -409,7 +501,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         if (d != dateien.end() && d->second == it->second) ++b.geloescht;
         it = z.geburtstage.erase(it);
     }
-    if (b.geschrieben + b.geloescht + b.geburtstage > 0) Ordner_Sichern(vdir);
+    if (b.geschrieben + b.geaendert + b.geloescht + b.geburtstage > 0) Ordner_Sichern(vdir);
     // The range counts as looked at only when every day took its part; otherwise the next
     // sync reads the series again for the new days, and what is there already stays once.
     if (misslungen.empty()) z.zeitraum = bereich;

@@ -179,15 +179,180 @@ TEST(Abgleich, ZustandAlsText) {
     z.zeitraum = Bereich;
     z.dateien["a b\tc\n.ics"] = {"00ff-1a", {S(5, 9, "Zahn\xe4rzt \n"), S(6, 10, "")}, true, false};
     z.dateien["serie.ics"] = {"01-2", {}, false, true};
+    z.dateien["voll.ics"] = {"01-3", {S(7, 9, "Da")}, false, true, {S(8, 9, "Abgelehnt"), S(9, 10, "Auch")}};
     z.geburtstage["geburtstag-0101-0-00@wochora.ics"] = "02-3";
     const std::string text = Zustand_Text(z);
     EXPECT_EQ(Zustand_Lesen(text), z);
+    // The state of the version before, without refused appointments, is read as it was.
+    EXPECT_EQ(Zustand_Lesen("wochora-abgleich 1\ndatei 612e696373 01-2 e-\ntermin 20270105 0900 1000 41\nende\n"),
+              (Zustand{std::nullopt, {{"a.ics", {"01-2", {S(5, 9, "A")}, true, false}}}, {}}));
     // Cut off anywhere, or not a state at all: not taken.
     EXPECT_EQ(Zustand_Lesen(text.substr(0, text.size() - 5)), std::nullopt);
     EXPECT_EQ(Zustand_Lesen(text.substr(0, text.find("termin"))), std::nullopt);
     EXPECT_EQ(Zustand_Lesen("BEGIN:VCALENDAR\n"), std::nullopt);
     EXPECT_EQ(Zustand_Lesen(""), std::nullopt);
     EXPECT_EQ(Zustand_Lesen("wochora-abgleich 1\ntermin 20270105 0900 1000 41\nende\n"), std::nullopt);
+}
+
+namespace {
+
+// A state of nine single appointments, each in a file of its own, on three days of January
+// 2027; the vdir as the last sync left it.
+struct Neun {
+    Zustand z;
+    std::set<Schluessel> alles;
+    std::map<std::string, std::optional<std::string>> vdir;
+    Neun() {
+        z.zeitraum = Bereich;
+        const char* texte[] = {"Zahnarzt", "Sport", "Kino"};
+        for (int tag = 5; tag <= 7; ++tag)
+            for (int k = 0; k < 3; ++k) {
+                const Schluessel s = S(tag, 9 + 3 * k, texte[k]);
+                const std::string name = std::string(texte[k]) + "-" + std::to_string(tag) + ".ics";
+                z.dateien[name] = {std::to_string(tag * 10 + k), {s}, true, false};
+                vdir[name] = std::to_string(tag * 10 + k);
+                alles.insert(s);
+            }
+    }
+    std::set<Schluessel> Ohne(std::initializer_list<Schluessel> weg, std::initializer_list<Schluessel> dazu = {}) const {
+        auto h = alles;
+        for (const auto& w : weg)
+            h.erase(w);
+        h.insert(dazu.begin(), dazu.end());
+        return h;
+    }
+};
+
+Schluessel Z(int tag, int anfang, int ende, const char* text) {
+    return {MachDatum(2027, 1, tag), static_cast<std::uint8_t>(anfang), 0, static_cast<std::uint8_t>(ende), 0, text};
+}
+
+} // namespace
+
+TEST(Abgleich, SchutzVorMassenloeschung) {
+    const Neun n;
+    struct Fall {
+        const char* was;
+        std::set<Schluessel> hier;
+        std::map<std::string, std::optional<std::string>> vdir;
+        bool bedenklich;
+        std::size_t fort, hierFort, dortFort;
+        bool hierLeer, dortLeer;
+    };
+    auto vdirOhne = [&](int wieviele) {
+        auto v = n.vdir;
+        for (int i = 0; i < wieviele; ++i)
+            v.erase(v.begin());
+        return v;
+    };
+    const std::set<Schluessel> nurAlteTage = {S(1, 9, "Alt", 1, 2026)}; // outside the range
+    const std::vector<Fall> faelle = {
+        {"nichts geändert", n.alles, n.vdir, false, 0, 0, 0, false, false},
+        {"Arbeitsordner leer (nicht eingebunden)", {}, n.vdir, true, 9, 9, 0, true, false},
+        {"Arbeitsordner ohne Termin im Zeitraum", nurAlteTage, n.vdir, true, 9, 9, 0, true, false},
+        {"die meisten hier verschwunden",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport"), S(5, 15, "Kino"), S(6, 9, "Zahnarzt"), S(6, 12, "Sport")}),
+         n.vdir, true, 5, 5, 0, false, false},
+        {"ein paar gelöscht", n.Ohne({S(5, 9, "Zahnarzt"), S(6, 12, "Sport")}), n.vdir, false, 2, 2, 0, false, false},
+        {"vier von neun: mehr als ein Drittel, aber weniger als fünf",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport"), S(5, 15, "Kino"), S(6, 9, "Zahnarzt")}), n.vdir, false, 4, 4,
+         0, false, false},
+        {"Kalenderordner leer", n.alles, {}, true, 9, 0, 9, false, true},
+        {"Kalenderordner: nur noch Geburtstage", n.alles, {{"geburtstag-0101-1990-00@wochora.ics", "1"}}, true, 9, 0,
+         9, false, true},
+        {"die meisten im Kalenderordner verschwunden", n.alles, vdirOhne(6), true, 6, 0, 6, false, false},
+        {"fünf geändert (Zeit verschoben) sind kein Schwund",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport"), S(5, 15, "Kino"), S(6, 9, "Zahnarzt"), S(6, 12, "Sport")},
+                {Z(5, 10, 11, "Zahnarzt"), Z(5, 13, 14, "Sport"), Z(5, 16, 17, "Kino"), Z(6, 10, 11, "Zahnarzt"),
+                 Z(6, 13, 14, "Sport")}),
+         n.vdir, false, 0, 0, 0, false, false},
+    };
+    for (const Fall& f : faelle) {
+        const Abgleich a(n.z, Bereich, f.hier, {});
+        const Schwund w = a.Schwund_Messen(a.Planen(f.vdir), f.vdir);
+        EXPECT_EQ(w.Bedenklich(), f.bedenklich) << f.was;
+        EXPECT_EQ(w.bekannt, 9u) << f.was;
+        EXPECT_EQ(w.fort, f.fort) << f.was;
+        EXPECT_EQ(w.hier, f.hierFort) << f.was;
+        EXPECT_EQ(w.dort, f.dortFort) << f.was;
+        EXPECT_EQ(w.hierLeer, f.hierLeer) << f.was;
+        EXPECT_EQ(w.dortLeer, f.dortLeer) << f.was;
+    }
+
+    // One appointment known, and the folder empty: stopped too; a day that cannot be read is
+    // no empty folder; a first sync (no state) knows nothing and stops nothing.
+    Zustand eins;
+    eins.zeitraum = Bereich;
+    eins.dateien["a.ics"] = {"1", {S(5, 9, "Zahnarzt")}, true, false};
+    const std::map<std::string, std::optional<std::string>> nurA = {{"a.ics", "1"}};
+    const Abgleich leer(eins, Bereich, {}, {});
+    EXPECT_TRUE(leer.Schwund_Messen(leer.Planen(nurA), nurA).Bedenklich());
+    const Abgleich unlesbar(eins, Bereich, {}, {MachDatum(2027, 1, 5)});
+    EXPECT_FALSE(unlesbar.Schwund_Messen(unlesbar.Planen(nurA), nurA).Bedenklich());
+    const Abgleich erster(Zustand{}, Bereich, {}, {});
+    EXPECT_FALSE(erster.Schwund_Messen(erster.Planen(nurA), nurA).Bedenklich());
+}
+
+TEST(Abgleich, BearbeitungenHier) {
+    const Neun n;
+    struct Fall {
+        const char* was;
+        std::set<Schluessel> hier;
+        std::map<std::string, std::optional<std::string>> vdir;
+        std::vector<Aktion> plan;
+    };
+    auto vdirMit = [&](const char* name, const char* summe) {
+        auto v = n.vdir;
+        v[name] = summe;
+        return v;
+    };
+    const std::vector<Fall> faelle = {
+        {"Text geändert", n.Ohne({S(5, 9, "Zahnarzt")}, {Z(5, 9, 10, "Zahnarzt Dr. Weh")}), n.vdir,
+         {{Schritt::Aendern, "Zahnarzt-5.ics", Z(5, 9, 10, "Zahnarzt Dr. Weh")}}},
+        {"Zeit geändert", n.Ohne({S(6, 12, "Sport")}, {Z(6, 17, 19, "Sport")}), n.vdir,
+         {{Schritt::Aendern, "Sport-6.ics", Z(6, 17, 19, "Sport")}}},
+        {"Text und Ende geändert, derselbe Anfang", n.Ohne({S(7, 15, "Kino")}, {Z(7, 15, 18, "Kino mit Oma")}), n.vdir,
+         {{Schritt::Aendern, "Kino-7.ics", Z(7, 15, 18, "Kino mit Oma")}}},
+        {"zwei Änderungen an einem Tag",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport")}, {Z(5, 10, 11, "Zahnarzt"), Z(5, 12, 13, "Yoga")}), n.vdir,
+         {{Schritt::Aendern, "Sport-5.ics", Z(5, 12, 13, "Yoga")},
+          {Schritt::Aendern, "Zahnarzt-5.ics", Z(5, 10, 11, "Zahnarzt")}}},
+        {"geändert und auf dem Server auch: Konflikt, beide Fassungen bleiben",
+         n.Ohne({S(5, 9, "Zahnarzt")}, {Z(5, 10, 11, "Zahnarzt")}), vdirMit("Zahnarzt-5.ics", "99"),
+         {{Schritt::Konflikt, "Zahnarzt-5.ics"}}},
+        {"gelöscht und ein ganz anderer neu: kein Paar",
+         n.Ohne({S(5, 9, "Zahnarzt")}, {Z(5, 20, 21, "Friseur")}), n.vdir, {{Schritt::Loeschen, "Zahnarzt-5.ics"}}},
+        {"an einem anderen Tag neu: kein Paar", n.Ohne({S(5, 9, "Zahnarzt")}, {Z(8, 9, 10, "Zahnarzt")}), n.vdir,
+         {{Schritt::Loeschen, "Zahnarzt-5.ics"}}},
+    };
+    for (const Fall& f : faelle) {
+        const Abgleich a(n.z, Bereich, f.hier, {});
+        EXPECT_EQ(a.Planen(f.vdir), f.plan) << f.was;
+    }
+
+    // Two of the same text moved on one day: no telling which is which, so both stay a
+    // deletion and a new appointment; a third, clear one is paired all the same.
+    const std::vector<Schluessel> alte = {Z(5, 9, 10, "Sport"), Z(5, 18, 19, "Sport"), Z(5, 12, 13, "Kino")};
+    const std::vector<Schluessel> neue = {Z(5, 10, 11, "Sport"), Z(5, 19, 20, "Sport"), Z(5, 12, 13, "Theater")};
+    EXPECT_EQ(Bearbeitungen_Zuordnen(alte, neue), (std::vector<std::pair<std::size_t, std::size_t>>{{2, 2}}));
+    // A pair made leaves the next one alone: the text pair first, then the one left.
+    EXPECT_EQ(Bearbeitungen_Zuordnen({Z(5, 9, 10, "A"), Z(5, 11, 12, "B")}, {Z(5, 11, 12, "A"), Z(5, 14, 15, "C")}),
+              (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
+}
+
+TEST(Abgleich, AbgelehnteWerdenWiederVersucht) {
+    Zustand z;
+    z.zeitraum = Bereich;
+    // Refused at the last sync (an overlap): asked again while the file is unchanged; not
+    // outside the range, not on a day that cannot be read.
+    z.dateien["voll.ics"] = {"1", {}, true, true, {S(5, 9, "Elternabend")}};
+    z.dateien["alt.ics"] = {"2", {}, true, true, {S(5, 9, "Alt", 1, 2026)}};
+    const std::map<std::string, std::optional<std::string>> vdir = {{"voll.ics", "1"}, {"alt.ics", "2"}};
+    EXPECT_EQ(Abgleich(z, Bereich, {}, {}).Planen(vdir), (std::vector<Aktion>{{Schritt::Wiederholen, "voll.ics"}}));
+    EXPECT_EQ(Abgleich(z, Bereich, {}, {MachDatum(2027, 1, 5)}).Planen(vdir), std::vector<Aktion>{});
+    // Changed there: entered anew, as any change.
+    EXPECT_EQ(Abgleich(z, Bereich, {}, {}).Planen({{"voll.ics", "3"}, {"alt.ics", "2"}}),
+              (std::vector<Aktion>{{Schritt::Eintragen, "voll.ics"}}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -266,7 +431,7 @@ TEST_F(Abgleichordner, GeburtstageGehenNurInDenKalenderordner) {
     r = Sync();
     EXPECT_EQ(r.code, 0) << r.aus;
     EXPECT_NE(r.aus.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 "
-                         "dort gelöscht; 0 Geburtstage"),
+                         "dort geändert, 0 dort gelöscht; 0 Geburtstage"),
               std::string::npos)
         << r.aus;
     EXPECT_EQ(Lesen(vdir + "/" + name), ics);

@@ -351,7 +351,7 @@ def faelle(a):
     vorher = a.zustand()
     aus = a.runde()
     pruefen(a.zustand() == vorher, "ein Abgleich ohne Änderung hat etwas geändert")
-    pruefen("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 dort gelöscht"
+    pruefen("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 dort geändert, 0 dort gelöscht"
             in aus, f"ohne Änderung: {aus}")
     print("Zweiter Abgleich ohne Änderung ändert nichts")
 

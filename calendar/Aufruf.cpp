@@ -201,7 +201,8 @@ std::string Schwund_Text(const Schwund& w, const std::string& ordner, const std:
         t = "Der Kalenderordner „" + vdir + "“ enthält keinen Termin mehr, der letzte Abgleich kannte dort " +
             termine(w.bekannt) + ".";
     else
-        t = "Seit dem letzten Abgleich fehlen " + std::to_string(w.fort) + " von " + termine(w.bekannt) +
+        t = "Seit dem letzten Abgleich fehlen " + std::to_string(w.fort) + " von " + std::to_string(w.bekannt) +
+            (w.bekannt == 1 ? " Termin" : " Terminen") +
             " im Zeitraum " + zeitraum + " (" + std::to_string(w.hier) + " in den Tagesdateien, " +
             std::to_string(w.dort) + " im Kalenderordner).";
     return t + "\nZum Schutz des Kalenders wurde nichts gelöscht und nichts geändert, weder hier noch im "

@@ -445,10 +445,11 @@ std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminE
 namespace {
 
 // The work that the repetitions of one file may cost, counted in the rule's own steps (libical
-// walks a rule by the second step by step even where its BY parts let no instance through), and
-// as time for what libical does within one step. Where a limit ends the expansion, the event is
+// walks a rule by the second step by step even where its BY parts let no instance through):
+// 200,000 and 500 more for each event of the file, at most 50,000 for one rule; and as time for
+// what libical does within one step. Where a limit ends the expansion, the event is
 // named with the time from which on it is missing; nothing is dropped unsaid.
-constexpr long long Hoechstens_Schritte_Je_Datei = 200000;
+constexpr long long Hoechstens_Schritte_Je_Datei = 200000, Schritte_Je_Ereignis = 500;
 constexpr long long Hoechstens_Schritte_Je_Regel = 50000;
 constexpr auto Hoechstens_Zeit_Je_Datei = std::chrono::seconds(2);
 // A day file holds at most 20 appointments: more instances of one event on one day are not
@@ -631,6 +632,14 @@ public:
         // them across midnight.
         von_ = Sekunden(Zeit(PlusTage(bereich.von, -2), 0, 0), Bezug{});
         bis_ = Sekunden(Zeit(PlusTage(bereich.bis, 2), 0, 0), Bezug{});
+        // A rule is walked from the range's first moment to its last, each converted into the
+        // rule's own reckoning, with an hour to spare for a change of summer time.
+        beginnt_ = Sekunden(Zeit(bereich.von, 0, 0), Bezug{}) - 3600;
+        endet_ = Sekunden(Zeit(PlusTage(bereich.bis, 1), 0, 0), Bezug{}) + 3600;
+    }
+    // The work allowed for a file of so many events.
+    void Ereignisse_Zaehlen(std::size_t n) {
+        budget_ = Hoechstens_Schritte_Je_Datei + Schritte_Je_Ereignis * static_cast<long long>(n);
     }
 
     void Verschobene_Merken(const Ereignis& e) {
@@ -663,7 +672,8 @@ private:
 
     Zeitraum bereich_;
     Gelesen& aus_;
-    std::time_t von_, bis_;
+    std::time_t von_, bis_, beginnt_, endet_;
+    long long budget_ = Hoechstens_Schritte_Je_Datei;
     std::map<std::string, std::set<std::time_t>> verschoben_;
     std::string hier_ = Lokale_Zone();
     long long schritte_ = 0; // the work done for this file, in rules' steps
@@ -708,7 +718,7 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
     // the search for a next instance only at UNTIL, and never takes both.
     const long long anzahl = regel.count;
     regel.count = 0;
-    const icaltimetype vonFelder = Felder_Von(von_, bezug, start), bisFelder = Felder_Von(bis_, bezug, start);
+    const icaltimetype vonFelder = Felder_Von(beginnt_, bezug, start), bisFelder = Felder_Von(endet_, bezug, start);
     const bool eigenesEnde = !icaltime_is_null_time(regel.until);
     if (eigenesEnde && icaltime_compare(regel.until, vonFelder) < 0) return true; // over before the range
     const long long w0 = Wandsekunden(start), wv = Wandsekunden(vonFelder);
@@ -726,10 +736,10 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
     }
     const long long rest = Zeit_Abgelaufen() ? 0
                                              : std::min(Hoechstens_Schritte_Je_Regel,
-                                                        std::max(0LL, Hoechstens_Schritte_Je_Datei - schritte_));
+                                                        std::max(0LL, budget_ - schritte_));
     const long long wa = setzen ? wv : Wandsekunden(anfang);
     if (rest == 0) {
-        abbruch = std::max(von_, Sekunden(setzen ? vonFelder : anfang, bezug));
+        abbruch = std::max(beginnt_, Sekunden(setzen ? vonFelder : anfang, bezug));
         return true;
     }
     // The walk ends at the range's end, the rule's own end, or where the work left ends.
@@ -778,7 +788,7 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
     const long long bis = amEnde ? Wandsekunden(grenze) : letzte ? Wandsekunden(*letzte) : wa;
     schritte_ += std::max(0LL, (bis - wa) / schritt) + gezaehlt;
     if (begrenzt || (amEnde && knapp))
-        abbruch = std::max(von_, begrenzt && letzte ? Sekunden(*letzte, bezug) : Sekunden(grenze, bezug));
+        abbruch = std::max(beginnt_, begrenzt && letzte ? Sekunden(*letzte, bezug) : Sekunden(grenze, bezug));
     return true;
 }
 
@@ -978,6 +988,7 @@ Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
         for (auto art : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
             aus.wiederholt = aus.wiederholt || icalcomponent_get_first_property(e.ev, art) != nullptr;
     Importleser leser(bereich, aus);
+    leser.Ereignisse_Zaehlen(ereignisse.size());
     for (const auto& e : ereignisse)
         leser.Verschobene_Merken(e);
     for (const auto& e : ereignisse)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using namespace kalender;
 using dateistrg::MachDatum;
@@ -374,12 +375,51 @@ protected:
         int code;
         std::string aus, fehler;
     };
-    Ergebnis Sync() {
+    Ergebnis Sync(std::vector<std::string> mehr = {}) {
         std::istringstream ein;
         std::ostringstream aus, fehler;
         Konsole k{ein, aus, fehler};
-        const int code = Befehl_Ausfuehren({"sync", "--ordner", ordner, vdir}, k, plattform::systemDateisystem(), uhr);
+        std::vector<std::string> argumente = {"sync", "--ordner", ordner};
+        argumente.insert(argumente.end(), mehr.begin(), mehr.end());
+        argumente.push_back(vdir);
+        const int code = Befehl_Ausfuehren(argumente, k, plattform::systemDateisystem(), uhr);
         return {code, aus.str(), fehler.str()};
+    }
+    // Every file of the vdir with its content.
+    std::map<std::string, std::string> Vdir_Inhalt() {
+        std::map<std::string, std::string> inhalt;
+        for (const auto& n : Vdir())
+            inhalt[n] = Lesen(vdir + "/" + n);
+        return inhalt;
+    }
+    // One day's appointments as the store reads them: (start hour, end hour, text).
+    void Tag(dateistrg::Datum tag, std::vector<std::tuple<int, int, std::string>> termine) {
+        dateistrg::TTerminTag t;
+        dateistrg::TerminTag_Leeren(t);
+        for (std::size_t k = 0; k < termine.size(); ++k) {
+            auto& slot = t.Termine[k];
+            slot.Beschreibung.Setzen(std::get<2>(termine[k]));
+            slot.Anfang_Stunde = static_cast<std::uint8_t>(std::get<0>(termine[k]));
+            slot.Ende_Stunde = static_cast<std::uint8_t>(std::get<1>(termine[k]));
+            slot.Anfang_Minute = slot.Ende_Minute = 0;
+        }
+        speicher.TerminTag_Schreiben(t, ordner + "/" + dateistrg::TerminDateiName(tag));
+    }
+    std::vector<std::string> Tag_Lesen(dateistrg::Datum tag) {
+        std::vector<std::string> zeilen;
+        const std::string name = ordner + "/" + dateistrg::TerminDateiName(tag);
+        if (!fs::exists(name)) return zeilen;
+        dateistrg::TTerminTag t;
+        speicher.TerminTag_Lesen(t, name);
+        for (const auto& z : dateistrg::TerminZeilen(t))
+            zeilen.push_back(z.Anfang.substr(0, 5) + "-" + z.Ende.substr(0, 5) + " " + z.Termin);
+        return zeilen;
+    }
+    std::string Zustand_Inhalt() {
+        std::string alles;
+        for (const auto& e : fs::directory_iterator(fs::path(temp.pfad()) / "state" / "wochora"))
+            if (!e.path().string().ends_with(".sperre")) alles += Lesen(e.path().string());
+        return alles;
     }
     std::set<std::string> Vdir() {
         std::set<std::string> namen;
@@ -529,4 +569,193 @@ TEST_F(Abgleichordner, SerieMitUnlesbaremTagWirdNichtDoppelt) {
     EXPECT_EQ(Vdir(), (std::set<std::string>{"serie.ics"}));
     r = Sync();
     EXPECT_EQ(r.code, 0) << r.aus;
+}
+
+// An event that another client made, with all that a phone gives it, edited here: its file is
+// changed in place, and keeps its name, UID and everything but the times and the text.
+TEST_F(Abgleichordner, BearbeitungAendertDieDateiAnIhremOrt) {
+    const auto tag = MachDatum(2027, 1, 5);
+    const std::string fremd =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telefon//DE\r\nBEGIN:VEVENT\r\nUID:elternabend-42@telefon\r\n"
+        "DTSTAMP:20261201T080000Z\r\nDTSTART:20270105T170000Z\r\nDTEND:20270105T183000Z\r\nSEQUENCE:3\r\n"
+        "SUMMARY:Elternabend\r\nDESCRIPTION:Klasse 3b\\, bitte Kuchen mitbringen\r\nLOCATION:Aula\r\n"
+        "CATEGORIES:Schule\r\nATTENDEE;CN=Anna:mailto:anna@example.org\r\nORGANIZER:mailto:ich@example.org\r\n"
+        "X-TELEFON-FARBE:gruen\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Erinnerung\r\n"
+        "TRIGGER:-PT30M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::ofstream(vdir + "/elternabend.ics") << fremd;
+    auto r = Sync();
+    ASSERT_EQ(r.code, 0) << r.aus << r.fehler;
+    ASSERT_EQ(Tag_Lesen(tag), (std::vector<std::string>{"18:00-19:30 Elternabend"}));
+
+    // Moved in the planner by an hour.
+    Tag(tag, {{19, 20, "Elternabend"}});
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("0 in den Kalenderordner geschrieben, 1 dort geändert, 0 dort gelöscht"), std::string::npos)
+        << r.aus;
+    ASSERT_EQ(Vdir(), (std::set<std::string>{"elternabend.ics"}));
+    std::string ics = Lesen(vdir + "/elternabend.ics");
+    for (const char* bleibt :
+         {"UID:elternabend-42@telefon", "SUMMARY:Elternabend\r\n", "DESCRIPTION:Klasse 3b\\, bitte Kuchen mitbringen",
+          "LOCATION:Aula", "CATEGORIES:Schule", "ATTENDEE;CN=Anna:mailto:anna@example.org",
+          "ORGANIZER:mailto:ich@example.org", "X-TELEFON-FARBE:gruen", "BEGIN:VALARM", "TRIGGER:-PT30M",
+          "DTSTART;TZID=Europe/Berlin:20270105T190000", "DTEND;TZID=Europe/Berlin:20270105T200000", "SEQUENCE:4",
+          "LAST-MODIFIED:20261215T110000Z", "DTSTAMP:20261215T110000Z", "BEGIN:VTIMEZONE", "TZID:Europe/Berlin"})
+        EXPECT_NE(ics.find(bleibt), std::string::npos) << bleibt << "\n" << ics;
+    EXPECT_EQ(ics.find("20270105T170000Z"), std::string::npos) << ics;
+    EXPECT_EQ(ics.find("DTSTAMP:20261201T080000Z"), std::string::npos) << ics;
+
+    // Nothing changed since: nothing happens.
+    r = Sync();
+    EXPECT_NE(r.aus.find("0 in den Kalenderordner geschrieben, 0 dort geändert, 0 dort gelöscht"), std::string::npos)
+        << r.aus;
+    EXPECT_EQ(Lesen(vdir + "/elternabend.ics"), ics);
+
+    // Another text at the same time: only the text changes.
+    Tag(tag, {{19, 20, "Elternabend (Turnhalle)"}});
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("1 dort geändert"), std::string::npos) << r.aus;
+    ics = Lesen(vdir + "/elternabend.ics");
+    for (const char* bleibt : {"UID:elternabend-42@telefon", "SUMMARY:Elternabend (Turnhalle)", "LOCATION:Aula",
+                               "BEGIN:VALARM", "DTSTART;TZID=Europe/Berlin:20270105T190000", "SEQUENCE:5"})
+        EXPECT_NE(ics.find(bleibt), std::string::npos) << bleibt << "\n" << ics;
+    EXPECT_EQ(Vdir(), (std::set<std::string>{"elternabend.ics"}));
+
+    // Deleted here, as ever: deleted there.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(tag));
+    Tag(MachDatum(2027, 1, 6), {{9, 10, "Bleibt"}}); // so that the folder is not empty
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(Vdir().count("elternabend.ics"), 0u);
+}
+
+// The working folder emptied (a drive that is not mounted), or most appointments gone: nothing
+// happens on either side until the user confirms it.
+TEST_F(Abgleichordner, SchutzVorMassenloeschung) {
+    for (int t = 4; t <= 11; ++t)
+        Tag(MachDatum(2027, 1, t), {{9, 10, "Termin " + std::to_string(t)}});
+    auto r = Sync();
+    ASSERT_EQ(r.code, 0) << r.aus << r.fehler;
+    const auto vorher = Vdir_Inhalt();
+    ASSERT_EQ(vorher.size(), 8u);
+    const std::string zustand = Zustand_Inhalt();
+
+    // Empty, the same path: stopped, nothing changed anywhere.
+    fs::rename(ordner, ordner + ".voll");
+    fs::create_directories(ordner);
+    r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("enthält im Zeitraum 15.11.2026 bis 15.12.2027 keinen Termin, der letzte Abgleich kannte "
+                            "dort 8 Termine"),
+              std::string::npos)
+        << r.fehler;
+    EXPECT_NE(r.fehler.find("nichts gelöscht und nichts geändert"), std::string::npos) << r.fehler;
+    EXPECT_NE(r.fehler.find("wochora-kalender sync --loeschen-erlauben " + vdir), std::string::npos) << r.fehler;
+    EXPECT_TRUE(Vdir_Inhalt() == vorher);
+    EXPECT_EQ(Zustand_Inhalt(), zustand);
+    EXPECT_TRUE(fs::is_empty(ordner));
+    fs::remove(ordner);
+    fs::rename(ordner + ".voll", ordner);
+
+    // Five of eight gone: stopped as well.
+    for (int t = 4; t <= 8; ++t)
+        fs::remove(ordner + "/" + dateistrg::TerminDateiName(MachDatum(2027, 1, t)));
+    r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("fehlen 5 von 8 Terminen im Zeitraum 15.11.2026 bis 15.12.2027 (5 in den Tagesdateien, 0 im "
+                            "Kalenderordner)"),
+              std::string::npos)
+        << r.fehler;
+    EXPECT_TRUE(Vdir_Inhalt() == vorher);
+
+    // Confirmed: they go there too.
+    r = Sync({"--loeschen-erlauben"});
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("5 dort gelöscht"), std::string::npos) << r.aus;
+    EXPECT_EQ(Vdir().size(), 3u);
+
+    // A single delete is no mass delete.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(MachDatum(2027, 1, 9)));
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(Vdir().size(), 2u);
+
+    // The calendar folder emptied: the day files keep what they have.
+    for (int t = 4; t <= 7; ++t)
+        Tag(MachDatum(2027, 1, t), {{9, 10, "Termin " + std::to_string(t)}});
+    ASSERT_EQ(Sync().code, 0);
+    for (const auto& n : Vdir())
+        fs::remove(vdir + "/" + n);
+    r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("Der Kalenderordner „" + vdir + "“ enthält keinen Termin mehr"), std::string::npos)
+        << r.fehler;
+    for (int t = 4; t <= 7; ++t)
+        EXPECT_EQ(Tag_Lesen(MachDatum(2027, 1, t)).size(), 1u) << t;
+
+    // The option belongs to sync alone.
+    std::istringstream ein;
+    std::ostringstream aus, fehler;
+    Konsole k{ein, aus, fehler};
+    EXPECT_EQ(Befehl_Ausfuehren({"export", "--loeschen-erlauben", "--ordner", ordner, "-"}, k,
+                                plattform::systemDateisystem(), uhr),
+              2);
+}
+
+// The default working folder, missing: never made by the sync.
+TEST_F(Abgleichordner, ArbeitsordnerWirdNieAngelegt) {
+    const fs::path daten = fs::path(temp.pfad()) / "daten";
+    std::map<std::string, std::optional<std::string>> alt;
+    for (const char* n : {"WOCHORA_ORDNER", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        if (const char* w = std::getenv(n)) alt[n] = w;
+        else alt[n] = std::nullopt;
+    unsetenv("WOCHORA_ORDNER");
+    setenv("XDG_DATA_HOME", daten.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (fs::path(temp.pfad()) / "einstellungen").c_str(), 1);
+    std::istringstream ein;
+    std::ostringstream aus, fehler;
+    Konsole k{ein, aus, fehler};
+    const int code = Befehl_Ausfuehren({"sync", vdir}, k, plattform::systemDateisystem(), uhr);
+    for (const auto& [n, w] : alt)
+        if (w) setenv(n.c_str(), w->c_str(), 1);
+        else unsetenv(n.c_str());
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(fehler.str().find("Den Arbeitsordner „" + (daten / "Wochora").string() + "“ gibt es nicht"),
+              std::string::npos)
+        << fehler.str();
+    EXPECT_FALSE(fs::exists(daten));
+}
+
+// An event that its day refused is tried again at every sync, said once, and arrives once its
+// slot is free.
+TEST_F(Abgleichordner, AbgelehnterKommtWennPlatzIst) {
+    const auto tag = MachDatum(2027, 1, 5);
+    Tag(tag, {{9, 10, "Zahnarzt"}});
+    Tag(MachDatum(2027, 1, 6), {{9, 10, "Kino"}});
+    ASSERT_EQ(Sync().code, 0);
+    std::ofstream(vdir + "/elternabend.ics")
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telefon//DE\r\nBEGIN:VEVENT\r\nUID:e@telefon\r\n"
+           "DTSTAMP:20261201T080000Z\r\nDTSTART;TZID=Europe/Berlin:20270105T093000\r\n"
+           "DTEND;TZID=Europe/Berlin:20270105T103000\r\nSUMMARY:Elternabend\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    auto r = Sync();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.aus.find("Übersprungen: „Elternabend“ am 05.01.2027 um 09:30 Uhr"), std::string::npos) << r.aus;
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(r.aus.find("Elternabend"), std::string::npos) << r.aus;
+    EXPECT_EQ(Tag_Lesen(tag), (std::vector<std::string>{"09:00-10:00 Zahnarzt"}));
+
+    // The slot freed here: it arrives with the next sync, and the deleted one goes there.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(tag));
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("1 in die Tagesdateien übernommen"), std::string::npos) << r.aus;
+    EXPECT_EQ(Tag_Lesen(tag), (std::vector<std::string>{"09:30-10:30 Elternabend"}));
+    EXPECT_EQ(Vdir().count("elternabend.ics"), 1u);
+    r = Sync();
+    EXPECT_NE(r.aus.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 "
+                         "dort geändert, 0 dort gelöscht"),
+              std::string::npos)
+        << r.aus;
 }

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -64,14 +67,121 @@ void Ordner_Sichern(const std::string& ordner) {
     ::close(fd);
 }
 
+// Many files of the vdir written together, at the speed of the disk rather than of one fsync
+// each: every file first into a hidden temporary file of its own, then all of them made durable
+// at once (one syncfs of the vdir's file system; where that fails, an fsync of each), then each
+// renamed into place, then the folder synced. So a file in place is always whole, and the state,
+// written after this, is the commit point: a sync cut off before it only repeats work.
+class Stapel {
+public:
+    // fertig(true) once the file is in place; fertig(false) with errno when it is not.
+    using Fertig = std::function<void(bool)>;
+    explicit Stapel(std::string ordner) : ordner_(std::move(ordner)) {}
+    ~Stapel() {
+        for (const auto& d : offen_)
+            ::unlink(d.temp.c_str());
+    }
+    Stapel(const Stapel&) = delete;
+    Stapel& operator=(const Stapel&) = delete;
+
+    void Schreiben(const std::string& name, std::string_view text, Fertig fertig) {
+        const std::string temp = ordner_ + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
+        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+        int fd = ::open(temp.c_str(), flags, 0600);
+        if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, 0600);
+        if (fd < 0) {
+            fertig(false);
+            return;
+        }
+        const bool ok = Alles_Schreiben(fd, text);
+        const int fehler = errno;
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(temp.c_str());
+            errno = ok ? errno : fehler;
+            fertig(false);
+            return;
+        }
+        offen_.push_back({ordner_ + "/" + name, temp, std::move(fertig)});
+    }
+
+    void Abschliessen() {
+        if (offen_.empty()) return;
+        const int ordner = ::open(ordner_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool sicher = ordner >= 0 && ::syncfs(ordner) == 0;
+        int fehler = errno;
+        std::vector<bool> gesichert(offen_.size(), sicher);
+        if (!sicher)
+            for (std::size_t i = 0; i < offen_.size(); ++i) {
+                const int fd = ::open(offen_[i].temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                gesichert[i] = fd >= 0 && ::fsync(fd) == 0;
+                if (!gesichert[i]) fehler = errno;
+                if (fd >= 0) ::close(fd);
+            }
+        for (std::size_t i = 0; i < offen_.size(); ++i) {
+            auto& d = offen_[i];
+            if (!gesichert[i] || !Neu_Hinlegen(d.temp, d.ziel)) {
+                if (!gesichert[i]) errno = fehler;
+                const int grund = errno;
+                ::unlink(d.temp.c_str());
+                errno = grund;
+                d.fertig(false);
+            } else {
+                d.fertig(true);
+            }
+        }
+        offen_.clear();
+        if (ordner >= 0) {
+            ::fsync(ordner);
+            ::close(ordner);
+        }
+    }
+
+private:
+    // The file into place, never over one of the same name that came meanwhile (EEXIST).
+    static bool Neu_Hinlegen(const std::string& temp, const std::string& ziel) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system without it: asked first, then renamed.
+        struct stat st;
+        if (::lstat(ziel.c_str(), &st) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(temp.c_str(), ziel.c_str()) == 0;
+    }
+    struct Datei {
+        std::string ziel, temp;
+        Fertig fertig;
+    };
+    std::string ordner_;
+    std::vector<Datei> offen_;
+};
+
+// A temporary file of Stapel or Sicher_Schreiben that a run cut off left behind: ".<name>.<pid>.tmp".
+bool Liegengeblieben(const std::string& name) {
+    if (!name.starts_with('.') || !name.ends_with(".tmp")) return false;
+    const std::string rest = name.substr(0, name.size() - 4);
+    const auto punkt = rest.rfind('.');
+    return punkt != std::string::npos && punkt + 1 < rest.size() &&
+           rest.find_first_not_of("0123456789", punkt + 1) == std::string::npos &&
+           rest.substr(0, punkt).ends_with(".ics");
+}
+
 // The vdir's event files: name → checksum, nothing for a file that could not be read. Only the
 // checksums are kept: a sync reads again the few files it has to enter. false when the folder
 // itself cannot be listed.
 bool Vdir_Lesen(const std::string& vdir, std::map<std::string, std::optional<std::string>>& dateien) {
     std::error_code f;
     std::string puffer;
+    const auto stunde = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (fs::directory_iterator it(vdir, f), ende; !f && it != ende; it.increment(f)) {
         const std::string name = it->path().filename().string();
+        // What a sync cut off an hour ago or more left behind goes (this one holds the lock).
+        if (Liegengeblieben(name)) {
+            std::error_code g;
+            if (it->last_write_time(g) < stunde && !g) ::unlink(it->path().c_str());
+            continue;
+        }
         if (name.starts_with('.') || !name.ends_with(".ics")) continue;
         std::error_code g;
         if (!it->is_regular_file(g)) continue;
@@ -170,6 +280,48 @@ bool Ausserhalb(const std::string& zeile) {
 }
 
 } // namespace
+
+std::vector<std::string> Termindateien(const std::vector<TerminEintrag>& termine, const std::string& zone,
+                                       Zeitpunkt jetzt) {
+    static constexpr std::string_view anfang = "BEGIN:VEVENT\r\n", ende = "END:VEVENT\r\n";
+    const std::string alle = Kalender_Schreiben(termine, {}, zone, jetzt);
+    // The head (the calendar's properties and the zone) and the tail around the events.
+    const std::size_t erstes = alle.find(anfang);
+    const std::size_t letztes = alle.rfind(ende);
+    std::map<std::string, std::string_view, std::less<>> ereignisse; // UID line → the event
+    if (erstes != std::string::npos && letztes != std::string::npos) {
+        for (std::size_t pos = erstes; pos != std::string::npos && pos <= letztes;) {
+            const std::size_t schluss = alle.find(ende, pos);
+            if (schluss == std::string::npos) break;
+            const std::string_view ereignis(alle.data() + pos, schluss + ende.size() - pos);
+            if (const auto uid = ereignis.find("\r\nUID:"); uid != std::string_view::npos) {
+                const auto zeilenende = ereignis.find("\r\n", uid + 2);
+                ereignisse.emplace(std::string(ereignis.substr(uid + 2, zeilenende - uid - 2)), ereignis);
+            }
+            pos = alle.find(anfang, schluss);
+        }
+    }
+    const std::string_view kopf(alle.data(), erstes == std::string::npos ? 0 : erstes);
+    const std::string_view schwanz =
+        letztes == std::string::npos ? std::string_view() : std::string_view(alle).substr(letztes + ende.size());
+    std::vector<std::string> dateien;
+    dateien.reserve(termine.size());
+    std::map<std::string, int> gesehen;
+    for (const TerminEintrag& e : termine) {
+        // Two equal appointments in one export get "-2": each alone would not, so it is written alone.
+        const std::string uid = Termin_Uid(e);
+        const auto gefunden = gesehen[uid]++ == 0 ? ereignisse.find("UID:" + uid + "@wochora") : ereignisse.end();
+        if (gefunden == ereignisse.end()) {
+            dateien.push_back(Kalender_Schreiben({e}, {}, zone, jetzt));
+            continue;
+        }
+        std::string text;
+        text.reserve(kopf.size() + gefunden->second.size() + schwanz.size());
+        text.append(kopf).append(gefunden->second).append(schwanz);
+        dateien.push_back(std::move(text));
+    }
+    return dateien;
+}
 
 Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z, const Zeitraum& bereich,
                                   Zeitpunkt jetzt, const std::string& zone, bool loeschenErlaubt) {
@@ -448,23 +600,55 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             z.dateien[name] = d;
     }
 
-    // Appointments new here become files of their own, named by the export's UID.
-    for (const Schluessel& s : abgleich.Neue_Termine(z, hochladbar)) {
-        const auto t = termine.find(s);
-        if (t == termine.end()) continue;
-        const TerminEintrag e{s.tag, t->second};
-        std::string name = Termin_Uid(e) + "@wochora.ics";
-        // A file of that name that stands for something else is never overwritten.
-        for (int n = 2; dateien.count(name) || z.dateien.count(name) || fs::exists(vdir + "/" + name); ++n)
-            name = Termin_Uid(e) + "-" + std::to_string(n) + "@wochora.ics";
-        const std::string text = Kalender_Schreiben({e}, {}, zone, jetzt);
-        if (!Sicher_Schreiben(vdir, name, text, 0600)) {
-            b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) +
-                               ".");
-            continue;
+    // Appointments new here become files of their own, named by the export's UID; written
+    // together, and recorded in the state once they are in place.
+    Stapel stapel(vdir);
+    auto nicht_geschrieben = [&](const std::string& name) {
+        b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) + ".");
+    };
+    std::set<std::string> vergeben;
+    std::vector<Schluessel> neueTermine;
+    std::vector<TerminEintrag> neueEintraege;
+    for (const Schluessel& s : abgleich.Neue_Termine(z, hochladbar))
+        if (const auto t = termine.find(s); t != termine.end()) {
+            neueTermine.push_back(s);
+            neueEintraege.push_back({s.tag, t->second});
         }
-        z.dateien[name] = Dateistand{Pruefsumme_Text(text), {s}, true, false};
-        ++b.geschrieben;
+    // The texts and their checksums are made by a second thread, part by part, while this one
+    // writes the part before (the only one that uses libical meanwhile is that thread).
+    constexpr std::size_t teil = 500;
+    using Texte = std::vector<std::pair<std::string, std::string>>;
+    auto erzeugen = [&](std::size_t von) {
+        const std::size_t bis = std::min(neueEintraege.size(), von + teil);
+        Texte t;
+        for (std::string& text : Termindateien({neueEintraege.begin() + static_cast<std::ptrdiff_t>(von),
+                                                neueEintraege.begin() + static_cast<std::ptrdiff_t>(bis)},
+                                               zone, jetzt)) {
+            std::string summe = Pruefsumme_Text(text);
+            t.emplace_back(std::move(text), std::move(summe));
+        }
+        return t;
+    };
+    std::future<Texte> naechste;
+    if (!neueEintraege.empty()) naechste = std::async(std::launch::async, erzeugen, 0);
+    for (std::size_t von = 0; von < neueEintraege.size(); von += teil) {
+        const Texte texte = naechste.get();
+        if (von + teil < neueEintraege.size()) naechste = std::async(std::launch::async, erzeugen, von + teil);
+        for (std::size_t k = 0; k < texte.size(); ++k) {
+            const Schluessel& s = neueTermine[von + k];
+            const std::string uid = Termin_Uid(neueEintraege[von + k]);
+            std::string name = uid + "@wochora.ics";
+            // A file of that name that stands for something else is never overwritten (and one
+            // that came meanwhile is left in place by the batch).
+            for (int n = 2; dateien.count(name) || z.dateien.count(name) || vergeben.count(name); ++n)
+                name = uid + "-" + std::to_string(n) + "@wochora.ics";
+            vergeben.insert(name);
+            stapel.Schreiben(name, texte[k].first, [&, name, s, summe = texte[k].second](bool ok) {
+                if (!ok) return nicht_geschrieben(name);
+                z.dateien[name] = Dateistand{summe, {s}, true, false};
+                ++b.geschrieben;
+            });
+        }
     }
 
     // Birthdays one way: the vdir holds a yearly event for each; one that the server changed
@@ -478,14 +662,13 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             continue;
         }
         const std::string text = Kalender_Schreiben({}, {*e}, zone, jetzt);
-        if (!Sicher_Schreiben(vdir, name, text, 0600)) {
-            b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) +
-                               ".");
-            continue;
-        }
-        z.geburtstage[name] = Pruefsumme_Text(text);
-        ++b.geburtstage;
+        stapel.Schreiben(name, text, [&, name = name, summe = Pruefsumme_Text(text)](bool ok) {
+            if (!ok) return nicht_geschrieben(name);
+            z.geburtstage[name] = summe;
+            ++b.geburtstage;
+        });
     }
+    stapel.Abschliessen();
     for (auto it = z.geburtstage.begin(); it != z.geburtstage.end();) {
         if (gewollt.count(it->first)) {
             ++it;

@@ -25,6 +25,11 @@ struct Abgleichbericht {
 Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z, const Zeitraum& bereich,
                                   Zeitpunkt jetzt, const std::string& zone, bool loeschenErlaubt = false);
 
+// The event file of each appointment, as Kalender_Schreiben writes it for that appointment
+// alone, made from one export of them all (one zone, one serialisation).
+std::vector<std::string> Termindateien(const std::vector<TerminEintrag>& termine, const std::string& zone,
+                                       Zeitpunkt jetzt);
+
 // Where the state of the sync of this folder with this vdir lives:
 // ${XDG_STATE_HOME:-~/.local/state}/wochora/abgleich-<checksum of both paths>; empty, with
 // fehler, when there is no home.

@@ -341,6 +341,28 @@ TEST(Abgleich, BearbeitungenHier) {
               (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
 }
 
+TEST(Abgleich, TermindateienWieEinzelnGeschrieben) {
+    testhilfe::Zeitzone("Europe/Berlin");
+    std::vector<TerminEintrag> termine;
+    for (int k = 0; k < 6; ++k) {
+        dateistrg::TTermin t;
+        dateistrg::TerminSlot_Leeren(t);
+        t.Beschreibung.Setzen(k == 3 ? std::string(200, 'x') + " lang genug zum Falten \xe4" : "Termin " + std::to_string(k));
+        t.Anfang_Stunde = static_cast<std::uint8_t>(8 + k);
+        t.Ende_Stunde = static_cast<std::uint8_t>(9 + k);
+        t.Anfang_Minute = t.Ende_Minute = 0;
+        termine.push_back({MachDatum(2027, 1 + k, 5), t});
+    }
+    termine.push_back(termine.front()); // the same twice: each alone as well
+    const auto jetzt = plattform::lokal(2026, 12, 15, 12, 0);
+    for (const std::string& zone : {std::string("Europe/Berlin"), std::string()}) {
+        const auto dateien = Termindateien(termine, zone, jetzt);
+        ASSERT_EQ(dateien.size(), termine.size());
+        for (std::size_t i = 0; i < termine.size(); ++i)
+            EXPECT_EQ(dateien[i], Kalender_Schreiben({termine[i]}, {}, zone, jetzt)) << i << " " << zone;
+    }
+}
+
 TEST(Abgleich, AbgelehnteWerdenWiederVersucht) {
     Zustand z;
     z.zeitraum = Bereich;

@@ -738,6 +738,7 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
                                              : std::min(Hoechstens_Schritte_Je_Regel,
                                                         std::max(0LL, budget_ - schritte_));
     const long long wa = setzen ? wv : Wandsekunden(anfang);
+    if (Wandsekunden(bisFelder) < wa) return true; // begins after the range
     if (rest == 0) {
         abbruch = std::max(beginnt_, Sekunden(setzen ? vonFelder : anfang, bezug));
         return true;

@@ -290,7 +290,8 @@ TEST(Abgleich, SchutzVorMassenloeschung) {
     EXPECT_TRUE(leer.Schwund_Messen(leer.Planen(nurA), nurA).Bedenklich());
     const Abgleich unlesbar(eins, Bereich, {}, {MachDatum(2027, 1, 5)});
     EXPECT_FALSE(unlesbar.Schwund_Messen(unlesbar.Planen(nurA), nurA).Bedenklich());
-    const Abgleich erster(Zustand{}, Bereich, {}, {});
+    const Zustand keiner;
+    const Abgleich erster(keiner, Bereich, {}, {});
     EXPECT_FALSE(erster.Schwund_Messen(erster.Planen(nurA), nurA).Bedenklich());
 }
 

@@ -315,7 +315,8 @@ Schwund Abgleich::Schwund_Messen(const std::vector<Aktion>& plan,
     w.fort = fort.size();
     w.hierLeer = unbekannt_.empty() &&
                  std::none_of(hier_.begin(), hier_.end(), [&](const Schluessel& s) { return Im_Bereich(s); });
-    w.dortLeer = std::none_of(vdir.begin(), vdir.end(), [](const auto& e) { return !Ist_Geburtstagsdatei(e.first); });
+    w.dortLeer = !bekannt.empty() &&
+                 std::none_of(vdir.begin(), vdir.end(), [](const auto& e) { return !Ist_Geburtstagsdatei(e.first); });
     return w;
 }
 

@@ -94,7 +94,7 @@ struct Aktion {
 struct Schwund {
     std::size_t bekannt = 0, fort = 0, hier = 0, dort = 0;
     bool hierLeer = false; // the working folder holds no appointment of the range
-    bool dortLeer = false; // the vdir holds no event file
+    bool dortLeer = false; // the vdir holds no event file (although appointments were known)
     // Stop, delete nothing, change nothing: one side empty although the last sync knew
     // appointments, or more than a third of them gone, and at least five.
     bool Bedenklich() const {

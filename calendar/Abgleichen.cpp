@@ -351,7 +351,17 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     const std::vector<Aktion> plan = abgleich.Planen(dateien);
     // A calendar emptied or mostly gone on one side is far more often a drive that is not
     // mounted, or a folder mixed up, than a wish: then nothing at all happens, on either side.
-    if (const Schwund w = abgleich.Schwund_Messen(plan, dateien); w.Bedenklich() && !loeschenErlaubt) {
+    Schwund w = abgleich.Schwund_Messen(plan, dateien);
+    // Birthdays go one way only, but a folder that is not mounted would delete them there too.
+    std::set<std::string> geburtstagsdateien;
+    for (const GeburtstagEintrag& e : g.geburtstage)
+        geburtstagsdateien.insert(Geburtstag_Uid(e) + "@wochora.ics");
+    for (const auto& eintrag : z.geburtstage) {
+        ++w.bekannt;
+        if (!geburtstagsdateien.count(eintrag.first)) ++w.fort, ++w.hier;
+    }
+    w.hierLeer = w.hierLeer && g.geburtstage.empty();
+    if (w.Bedenklich() && !loeschenErlaubt) {
         b.schwund = w;
         b.abgebrochen = true;
         return b;

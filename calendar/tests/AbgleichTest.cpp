@@ -499,9 +499,13 @@ TEST_F(Abgleichordner, GeburtstageGehenNurInDenKalenderordner) {
         << r.aus;
     EXPECT_EQ(Lesen(vdir + "/" + name), ics);
 
-    // Deleted in Festora: gone from the vdir.
+    // Deleted in Festora: gone from the vdir. (It was the folder's last day file, so the
+    // guard against an emptied folder asks for the confirmation first.)
     geburtstage.GeburtstagDatei_Loeschen(ordner + "/" + dateistrg::GeburtstagDateiName(3, 4));
     r = Sync();
+    EXPECT_EQ(r.code, 2) << r.aus;
+    EXPECT_EQ(Vdir().size(), 1u);
+    r = Sync({"--loeschen-erlauben"});
     EXPECT_EQ(r.code, 0) << r.aus;
     EXPECT_TRUE(Vdir().empty());
 }
@@ -724,6 +728,22 @@ TEST_F(Abgleichordner, SchutzVorMassenloeschung) {
     EXPECT_EQ(Befehl_Ausfuehren({"export", "--loeschen-erlauben", "--ordner", ordner, "-"}, k,
                                 plattform::systemDateisystem(), uhr),
               2);
+}
+
+// Birthdays alone, and the folder empty: they stay in the calendar folder too.
+TEST_F(Abgleichordner, SchutzAuchFuerGeburtstage) {
+    auto tag = testhilfe::GeburtstagTag_Mit({{"Oma", 1940}, {"Opa", 1938}});
+    geburtstage.GeburtstagTag_Schreiben(ordner + "/" + dateistrg::GeburtstagDateiName(3, 4), tag);
+    ASSERT_EQ(Sync().code, 0);
+    const auto vorher = Vdir_Inhalt();
+    ASSERT_EQ(vorher.size(), 2u);
+    fs::remove(ordner + "/" + dateistrg::GeburtstagDateiName(3, 4));
+    const auto r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("keinen Termin, der letzte Abgleich kannte dort 2 Termine"), std::string::npos) << r.fehler;
+    EXPECT_TRUE(Vdir_Inhalt() == vorher);
+    EXPECT_EQ(Sync({"--loeschen-erlauben"}).code, 0);
+    EXPECT_TRUE(Vdir().empty());
 }
 
 // The default working folder, missing: never made by the sync.

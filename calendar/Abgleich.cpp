@@ -1,5 +1,6 @@
 #include "Abgleich.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -34,7 +35,8 @@ bool Ist_Geburtstagsdatei(const std::string& name) {
 
 namespace {
 
-constexpr std::string_view Kopf = "wochora-abgleich 1";
+// Version 2 added the refused appointments; a state of version 1 is read as one without any.
+constexpr std::string_view Kopf = "wochora-abgleich 2", Kopf1 = "wochora-abgleich 1";
 constexpr std::string_view Schluss = "ende";
 
 std::string Hex(std::string_view s) {
@@ -86,12 +88,16 @@ std::string Zustand_Text(const Zustand& z) {
     for (const auto& [name, d] : z.dateien) {
         aus << "datei " << Hex(name) << ' ' << d.pruefsumme << ' ' << (d.einzeln ? 'e' : '-')
             << (d.nachsehen ? 'n' : '-') << '\n';
-        for (const Schluessel& s : d.termine) {
+        auto zeile = [&](const char* art, const Schluessel& s) {
             char zeiten[16];
             std::snprintf(zeiten, sizeof zeiten, "%02u%02u %02u%02u", s.Anfang_Stunde, s.Anfang_Minute, s.Ende_Stunde,
                           s.Ende_Minute);
-            aus << "termin " << Tag_Zahl(s.tag) << ' ' << zeiten << ' ' << Hex(s.Beschreibung) << '\n';
-        }
+            aus << art << ' ' << Tag_Zahl(s.tag) << ' ' << zeiten << ' ' << Hex(s.Beschreibung) << '\n';
+        };
+        for (const Schluessel& s : d.termine)
+            zeile("termin", s);
+        for (const Schluessel& s : d.abgelehnt)
+            zeile("abgelehnt", s);
     }
     for (const auto& [name, summe] : z.geburtstage)
         aus << "geburtstag " << Hex(name) << ' ' << summe << '\n';
@@ -102,7 +108,7 @@ std::string Zustand_Text(const Zustand& z) {
 std::optional<Zustand> Zustand_Lesen(std::string_view text) {
     std::istringstream ein{std::string(text)};
     std::string zeile;
-    if (!std::getline(ein, zeile) || zeile != Kopf) return std::nullopt;
+    if (!std::getline(ein, zeile) || (zeile != Kopf && zeile != Kopf1)) return std::nullopt;
     Zustand z;
     Dateistand* letzte = nullptr;
     auto zeit = [](const std::string& s, std::uint8_t& h, std::uint8_t& m) {
@@ -127,7 +133,7 @@ std::optional<Zustand> Zustand_Lesen(std::string_view text) {
             letzte->pruefsumme = b;
             letzte->einzeln = c[0] == 'e';
             letzte->nachsehen = c[1] == 'n';
-        } else if (art == "termin") {
+        } else if (art == "termin" || art == "abgelehnt") {
             Schluessel s;
             const auto tag = Tag_Lesen(a);
             const auto beschreibung = Von_Hex(d);
@@ -136,7 +142,7 @@ std::optional<Zustand> Zustand_Lesen(std::string_view text) {
                 return std::nullopt;
             s.tag = *tag;
             s.Beschreibung = *beschreibung;
-            letzte->termine.push_back(std::move(s));
+            (art == "termin" ? letzte->termine : letzte->abgelehnt).push_back(std::move(s));
         } else if (art == "geburtstag") {
             const auto name = Von_Hex(a);
             if (!name || name->empty() || b.empty()) return std::nullopt;
@@ -204,7 +210,29 @@ std::vector<Aktion> Abgleich::Planen(const std::map<std::string, std::optional<s
                                                                : Server::Unveraendert;
         Schritt s = Entscheiden(Hier_Von(d), server, d.einzeln);
         if (s == Schritt::Nichts && server == Server::Unveraendert && d.nachsehen && bereichNeu) s = Schritt::Nachsehen;
+        if (s == Schritt::Nichts && server == Server::Unveraendert &&
+            std::any_of(d.abgelehnt.begin(), d.abgelehnt.end(), [&](const Schluessel& a) { return Sichtbar(a); }))
+            s = Schritt::Wiederholen;
         if (s != Schritt::Nichts) plan.push_back({s, name});
+    }
+    // Edits here: the file that would be deleted for its one appointment, and an appointment
+    // new here on the same day, matched one to one.
+    std::map<Datum, std::vector<std::size_t>> fortAm; // the plan's deletions by the day of their appointment
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        if (plan[i].schritt != Schritt::Loeschen) continue;
+        const Dateistand& d = zustand_.dateien.at(plan[i].datei);
+        if (d.termine.size() == 1) fortAm[d.termine.front().tag].push_back(i);
+    }
+    std::map<Datum, std::vector<Schluessel>> neuAm;
+    for (const Schluessel& s : Neue_Termine(zustand_, hier_))
+        if (fortAm.count(s.tag)) neuAm[s.tag].push_back(s);
+    for (const auto& [tag, neue] : neuAm) {
+        const std::vector<std::size_t>& fort = fortAm.at(tag);
+        std::vector<Schluessel> alte;
+        for (std::size_t i : fort)
+            alte.push_back(zustand_.dateien.at(plan[i].datei).termine.front());
+        for (const auto& [a, n] : Bearbeitungen_Zuordnen(alte, neue))
+            plan[fort[a]] = Aktion(Schritt::Aendern, plan[fort[a]].datei, neue[n]);
     }
     // A file that the state does not know is entered; the day files keep what they have, so
     // after a lost state this adds nothing twice.
@@ -212,6 +240,84 @@ std::vector<Aktion> Abgleich::Planen(const std::map<std::string, std::optional<s
         if (summe && !zustand_.dateien.count(name) && !Ist_Geburtstagsdatei(name))
             plan.push_back({Schritt::Eintragen, name});
     return plan;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> Bearbeitungen_Zuordnen(const std::vector<Schluessel>& alte,
+                                                                     const std::vector<Schluessel>& neue) {
+    using Passt = bool (*)(const Schluessel&, const Schluessel&);
+    const Passt regeln[] = {
+        // the same text at another time: moved in the editor
+        [](const Schluessel& a, const Schluessel& n) { return a.Beschreibung == n.Beschreibung; },
+        // the same times with other text
+        [](const Schluessel& a, const Schluessel& n) {
+            return a.Anfang_Stunde == n.Anfang_Stunde && a.Anfang_Minute == n.Anfang_Minute &&
+                   a.Ende_Stunde == n.Ende_Stunde && a.Ende_Minute == n.Ende_Minute;
+        },
+        // the same start (no two appointments of a day share one), other text and end
+        [](const Schluessel& a, const Schluessel& n) {
+            return a.Anfang_Stunde == n.Anfang_Stunde && a.Anfang_Minute == n.Anfang_Minute;
+        },
+    };
+    std::vector<bool> altFrei(alte.size(), true), neuFrei(neue.size(), true);
+    std::vector<std::pair<std::size_t, std::size_t>> paare;
+    for (Passt passt : regeln) {
+        // A pair counts only where neither side has another candidate; each pair made may
+        // leave another one alone, so the rule is asked again until nothing changes.
+        for (bool weiter = true; weiter;) {
+            weiter = false;
+            for (std::size_t a = 0; a < alte.size(); ++a) {
+                if (!altFrei[a]) continue;
+                std::size_t treffer = 0, n = 0;
+                for (std::size_t j = 0; j < neue.size(); ++j)
+                    if (neuFrei[j] && passt(alte[a], neue[j])) {
+                        ++treffer;
+                        n = j;
+                    }
+                if (treffer != 1) continue;
+                std::size_t andere = 0;
+                for (std::size_t i = 0; i < alte.size(); ++i)
+                    if (altFrei[i] && passt(alte[i], neue[n])) ++andere;
+                if (andere != 1) continue;
+                altFrei[a] = neuFrei[n] = false;
+                paare.push_back({a, n});
+                weiter = true;
+            }
+        }
+    }
+    return paare;
+}
+
+Schwund Abgleich::Schwund_Messen(const std::vector<Aktion>& plan,
+                                 const std::map<std::string, std::optional<std::string>>& vdir) const {
+    Schwund w;
+    std::set<Schluessel> bekannt, hierFort, dortFort;
+    for (const auto& [name, d] : zustand_.dateien)
+        for (const Schluessel& s : d.termine)
+            if (Sichtbar(s)) bekannt.insert(s);
+    for (const Schluessel& s : bekannt)
+        if (!hier_.count(s)) hierFort.insert(s);
+    for (const Aktion& a : plan) {
+        const auto d = zustand_.dateien.find(a.datei);
+        if (d == zustand_.dateien.end()) continue;
+        if (a.schritt == Schritt::Aendern)
+            for (const Schluessel& s : d->second.termine)
+                hierFort.erase(s);
+        // Gone from the vdir, whatever happened here.
+        if (a.schritt == Schritt::Austragen || a.schritt == Schritt::Vergessen)
+            for (const Schluessel& s : d->second.termine)
+                if (bekannt.count(s)) dortFort.insert(s);
+    }
+    std::set<Schluessel> fort = hierFort;
+    fort.insert(dortFort.begin(), dortFort.end());
+    w.bekannt = bekannt.size();
+    w.hier = hierFort.size();
+    w.dort = dortFort.size();
+    w.fort = fort.size();
+    w.hierLeer = unbekannt_.empty() &&
+                 std::none_of(hier_.begin(), hier_.end(), [&](const Schluessel& s) { return Im_Bereich(s); });
+    w.dortLeer = !bekannt.empty() &&
+                 std::none_of(vdir.begin(), vdir.end(), [](const auto& e) { return !Ist_Geburtstagsdatei(e.first); });
+    return w;
 }
 
 std::vector<Schluessel> Abgleich::Neue_Termine(const Zustand& z, const std::set<Schluessel>& hier) const {

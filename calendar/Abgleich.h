@@ -2,7 +2,9 @@
 // The two-way sync between the day files and a vdir (one .ics file per event) decides here,
 // without any file: what changed on which side since the last sync, and what to do about it.
 // Only the state of the last sync can make anything be deleted, so a lost state deletes
-// nothing: the next sync merges as the first one did.
+// nothing: the next sync merges as the first one did. And what looks like a calendar emptied
+// on one side (a working folder on a drive that is not mounted) deletes nothing either: the
+// guard (Schwund) stops the whole sync until the user confirms it.
 
 #include "Kalender.h"
 
@@ -34,6 +36,9 @@ struct Dateistand {
     std::vector<Schluessel> termine; // the appointments in the day files that stand for it
     bool einzeln = false;            // exactly one appointment and no series: deleted here, deleted there
     bool nachsehen = false;          // has parts outside the range: read again when the range moves
+    // Its appointments that their day refused (an overlap, a full day): tried again at every
+    // sync, and said only the first time.
+    std::vector<Schluessel> abgelehnt = {};
     bool operator==(const Dateistand&) const = default;
 };
 
@@ -68,15 +73,41 @@ enum class Schritt : std::uint8_t {
     Loeschen,     // deleted here: the file deleted too
     Serie_Melden, // some of a series deleted here: the series stays there, said once
     Vergessen,    // gone on both sides
-    Nachsehen,    // unchanged, but the range moved: read it for the new days
+    Nachsehen,    // unchanged, but the range moved: read it for the new days (and Wiederholen)
+    Aendern,      // its one appointment edited here: the file rewritten in place, its UID kept
+    Wiederholen,  // unchanged, with appointments that their day refused: tried again
 };
 Schritt Entscheiden(Hier hier, Server server, bool einzeln);
 
 struct Aktion {
+    Aktion(Schritt s, std::string d, std::optional<Schluessel> n = std::nullopt)
+        : schritt(s), datei(std::move(d)), neu(std::move(n)) {}
     Schritt schritt;
     std::string datei;
+    std::optional<Schluessel> neu; // Aendern: the appointment as it is now
     bool operator==(const Aktion&) const = default;
 };
+
+// What vanished since the last sync, as the guard against a mass delete counts it: the
+// appointments of the range that the last sync knew (on days that can be read now), those of
+// them gone from the day files (an edit is no loss), and those whose file is gone from the vdir.
+struct Schwund {
+    std::size_t bekannt = 0, fort = 0, hier = 0, dort = 0;
+    bool hierLeer = false; // the working folder holds no appointment of the range
+    bool dortLeer = false; // the vdir holds no event file (although appointments were known)
+    // Stop, delete nothing, change nothing: one side empty although the last sync knew
+    // appointments, or more than a third of them gone, and at least five.
+    bool Bedenklich() const {
+        return bekannt > 0 && (hierLeer || dortLeer || (fort >= 5 && 3 * fort > bekannt));
+    }
+};
+
+// Edits on one day: pairs (index into alte, index into neue) of appointments gone and new
+// there that stand for one appointment changed in the editor: the same text at another time
+// first, then the same times with other text, then the same start; each only where it is the
+// one candidate on both sides. What stays alone is a deletion and a new appointment.
+std::vector<std::pair<std::size_t, std::size_t>> Bearbeitungen_Zuordnen(const std::vector<Schluessel>& alte,
+                                                                     const std::vector<Schluessel>& neue);
 
 class Abgleich {
 public:
@@ -85,14 +116,21 @@ public:
     Abgleich(const Zustand& zustand, const Zeitraum& bereich, std::set<Schluessel> hier, std::set<Datum> unbekannt);
 
     // For every vdir file known from the state or now in the vdir (name → checksum; nothing
-    // for a file that could not be read), one step, by name. New files are entered.
+    // for a file that could not be read), one step, by name. New files are entered. An
+    // appointment gone here whose file would be deleted, matched with one new here on the same
+    // day (the same text at another time, or other text at the same start), is an edit instead.
     std::vector<Aktion> Planen(const std::map<std::string, std::optional<std::string>>& vdir) const;
+    // The guard's count for a plan of this sync.
+    Schwund Schwund_Messen(const std::vector<Aktion>& plan,
+                           const std::map<std::string, std::optional<std::string>>& vdir) const;
     // The appointments of hier within the range that no file of z stands for: new here, to
     // be written.
     std::vector<Schluessel> Neue_Termine(const Zustand& z, const std::set<Schluessel>& hier) const;
     // Which of a file's appointments are still in the day files (or on a day unread).
     std::vector<Schluessel> Noch_Hier(const Dateistand& d) const;
     bool Im_Bereich(const Schluessel& s) const;
+    // Within the range, on a day that could be read.
+    bool Sichtbar(const Schluessel& s) const { return Im_Bereich(s) && !unbekannt_.count(s.tag); }
 
 private:
     Hier Hier_Von(const Dateistand& d) const;

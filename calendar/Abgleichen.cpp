@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -64,14 +67,121 @@ void Ordner_Sichern(const std::string& ordner) {
     ::close(fd);
 }
 
+// Many files of the vdir written together, at the speed of the disk rather than of one fsync
+// each: every file first into a hidden temporary file of its own, then all of them made durable
+// at once (one syncfs of the vdir's file system; where that fails, an fsync of each), then each
+// renamed into place, then the folder synced. So a file in place is always whole, and the state,
+// written after this, is the commit point: a sync cut off before it only repeats work.
+class Stapel {
+public:
+    // fertig(true) once the file is in place; fertig(false) with errno when it is not.
+    using Fertig = std::function<void(bool)>;
+    explicit Stapel(std::string ordner) : ordner_(std::move(ordner)) {}
+    ~Stapel() {
+        for (const auto& d : offen_)
+            ::unlink(d.temp.c_str());
+    }
+    Stapel(const Stapel&) = delete;
+    Stapel& operator=(const Stapel&) = delete;
+
+    void Schreiben(const std::string& name, std::string_view text, Fertig fertig) {
+        const std::string temp = ordner_ + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
+        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+        int fd = ::open(temp.c_str(), flags, 0600);
+        if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, 0600);
+        if (fd < 0) {
+            fertig(false);
+            return;
+        }
+        const bool ok = Alles_Schreiben(fd, text);
+        const int fehler = errno;
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(temp.c_str());
+            errno = ok ? errno : fehler;
+            fertig(false);
+            return;
+        }
+        offen_.push_back({ordner_ + "/" + name, temp, std::move(fertig)});
+    }
+
+    void Abschliessen() {
+        if (offen_.empty()) return;
+        const int ordner = ::open(ordner_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool sicher = ordner >= 0 && ::syncfs(ordner) == 0;
+        int fehler = errno;
+        std::vector<bool> gesichert(offen_.size(), sicher);
+        if (!sicher)
+            for (std::size_t i = 0; i < offen_.size(); ++i) {
+                const int fd = ::open(offen_[i].temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                gesichert[i] = fd >= 0 && ::fsync(fd) == 0;
+                if (!gesichert[i]) fehler = errno;
+                if (fd >= 0) ::close(fd);
+            }
+        for (std::size_t i = 0; i < offen_.size(); ++i) {
+            auto& d = offen_[i];
+            if (!gesichert[i] || !Neu_Hinlegen(d.temp, d.ziel)) {
+                if (!gesichert[i]) errno = fehler;
+                const int grund = errno;
+                ::unlink(d.temp.c_str());
+                errno = grund;
+                d.fertig(false);
+            } else {
+                d.fertig(true);
+            }
+        }
+        offen_.clear();
+        if (ordner >= 0) {
+            ::fsync(ordner);
+            ::close(ordner);
+        }
+    }
+
+private:
+    // The file into place, never over one of the same name that came meanwhile (EEXIST).
+    static bool Neu_Hinlegen(const std::string& temp, const std::string& ziel) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system without it: asked first, then renamed.
+        struct stat st;
+        if (::lstat(ziel.c_str(), &st) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(temp.c_str(), ziel.c_str()) == 0;
+    }
+    struct Datei {
+        std::string ziel, temp;
+        Fertig fertig;
+    };
+    std::string ordner_;
+    std::vector<Datei> offen_;
+};
+
+// A temporary file of Stapel or Sicher_Schreiben that a run cut off left behind: ".<name>.<pid>.tmp".
+bool Liegengeblieben(const std::string& name) {
+    if (!name.starts_with('.') || !name.ends_with(".tmp")) return false;
+    const std::string rest = name.substr(0, name.size() - 4);
+    const auto punkt = rest.rfind('.');
+    return punkt != std::string::npos && punkt + 1 < rest.size() &&
+           rest.find_first_not_of("0123456789", punkt + 1) == std::string::npos &&
+           rest.substr(0, punkt).ends_with(".ics");
+}
+
 // The vdir's event files: name → checksum, nothing for a file that could not be read. Only the
 // checksums are kept: a sync reads again the few files it has to enter. false when the folder
 // itself cannot be listed.
 bool Vdir_Lesen(const std::string& vdir, std::map<std::string, std::optional<std::string>>& dateien) {
     std::error_code f;
     std::string puffer;
+    const auto stunde = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (fs::directory_iterator it(vdir, f), ende; !f && it != ende; it.increment(f)) {
         const std::string name = it->path().filename().string();
+        // What a sync cut off an hour ago or more left behind goes (this one holds the lock).
+        if (Liegengeblieben(name)) {
+            std::error_code g;
+            if (it->last_write_time(g) < stunde && !g) ::unlink(it->path().c_str());
+            continue;
+        }
         if (name.starts_with('.') || !name.ends_with(".ics")) continue;
         std::error_code g;
         if (!it->is_regular_file(g)) continue;
@@ -121,11 +231,40 @@ bool Termin_Entfernen(TTerminTag& tag, const Schluessel& s) {
     return false;
 }
 
+// One appointment of a file for its day; nochmal: refused before, and said then.
+struct Zugang {
+    Vorhaben v;
+    std::string datei;
+    bool nochmal = false;
+};
+
 // What a file's events do to one day.
 struct Tagesarbeit {
     std::vector<Schluessel> weg;
-    std::vector<std::pair<Vorhaben, std::string>> dazu; // with the file it comes from
+    std::vector<Zugang> dazu;
 };
+
+Vorhaben Vorhaben_Von(const Schluessel& s) {
+    Vorhaben v;
+    v.tag = s.tag;
+    v.Anfang_Stunde = s.Anfang_Stunde;
+    v.Anfang_Minute = s.Anfang_Minute;
+    v.Ende_Stunde = s.Ende_Stunde;
+    v.Ende_Minute = s.Ende_Minute;
+    v.Beschreibung = s.Beschreibung;
+    return v;
+}
+
+TerminEintrag Eintrag_Von(const Schluessel& s) {
+    TerminEintrag e{s.tag, {}};
+    TerminSlot_Leeren(e.termin);
+    e.termin.Beschreibung.Setzen(s.Beschreibung);
+    e.termin.Anfang_Stunde = s.Anfang_Stunde;
+    e.termin.Anfang_Minute = s.Anfang_Minute;
+    e.termin.Ende_Stunde = s.Ende_Stunde;
+    e.termin.Ende_Minute = s.Ende_Minute;
+    return e;
+}
 
 // The parts of bereich that alt does not cover.
 std::vector<Zeitraum> Neue_Teile(const Zeitraum& bereich, const std::optional<Zeitraum>& alt) {
@@ -142,8 +281,51 @@ bool Ausserhalb(const std::string& zeile) {
 
 } // namespace
 
+std::vector<std::string> Termindateien(const std::vector<TerminEintrag>& termine, const std::string& zone,
+                                       Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung) {
+    static constexpr std::string_view anfang = "BEGIN:VEVENT\r\n", ende = "END:VEVENT\r\n";
+    const std::string alle = Kalender_Schreiben(termine, {}, zone, jetzt, vorwarnung);
+    // The head (the calendar's properties and the zone) and the tail around the events.
+    const std::size_t erstes = alle.find(anfang);
+    const std::size_t letztes = alle.rfind(ende);
+    std::map<std::string, std::string_view, std::less<>> ereignisse; // UID line → the event
+    if (erstes != std::string::npos && letztes != std::string::npos) {
+        for (std::size_t pos = erstes; pos != std::string::npos && pos <= letztes;) {
+            const std::size_t schluss = alle.find(ende, pos);
+            if (schluss == std::string::npos) break;
+            const std::string_view ereignis(alle.data() + pos, schluss + ende.size() - pos);
+            if (const auto uid = ereignis.find("\r\nUID:"); uid != std::string_view::npos) {
+                const auto zeilenende = ereignis.find("\r\n", uid + 2);
+                ereignisse.emplace(std::string(ereignis.substr(uid + 2, zeilenende - uid - 2)), ereignis);
+            }
+            pos = alle.find(anfang, schluss);
+        }
+    }
+    const std::string_view kopf(alle.data(), erstes == std::string::npos ? 0 : erstes);
+    const std::string_view schwanz =
+        letztes == std::string::npos ? std::string_view() : std::string_view(alle).substr(letztes + ende.size());
+    std::vector<std::string> dateien;
+    dateien.reserve(termine.size());
+    std::map<std::string, int> gesehen;
+    for (const TerminEintrag& e : termine) {
+        // Two equal appointments in one export get "-2": each alone would not, so it is written alone.
+        const std::string uid = Termin_Uid(e);
+        const auto gefunden = gesehen[uid]++ == 0 ? ereignisse.find("UID:" + uid + "@wochora") : ereignisse.end();
+        if (gefunden == ereignisse.end()) {
+            dateien.push_back(Kalender_Schreiben({e}, {}, zone, jetzt, vorwarnung));
+            continue;
+        }
+        std::string text;
+        text.reserve(kopf.size() + gefunden->second.size() + schwanz.size());
+        text.append(kopf).append(gefunden->second).append(schwanz);
+        dateien.push_back(std::move(text));
+    }
+    return dateien;
+}
+
 Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z, const Zeitraum& bereich,
-                                  Zeitpunkt jetzt, const std::string& zone) {
+                                  Zeitpunkt jetzt, const std::string& zone, bool loeschenErlaubt,
+                                  plattform::Vorwarnzeit vorwarnung) {
     Abgleichbericht b;
     const Gesammelt g = Ordner_Sammeln(o, bereich);
     std::map<std::string, std::optional<std::string>> dateien;
@@ -168,11 +350,47 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
 
     const Abgleich abgleich(z, bereich, hier, std::set<Datum>(g.nichtLesbar.begin(), g.nichtLesbar.end()));
     const std::vector<Aktion> plan = abgleich.Planen(dateien);
+    // A calendar emptied or mostly gone on one side is far more often a drive that is not
+    // mounted, or a folder mixed up, than a wish: then nothing at all happens, on either side.
+    Schwund w = abgleich.Schwund_Messen(plan, dateien);
+    // Birthdays go one way only, but a folder that is not mounted would delete them there too.
+    std::set<std::string> geburtstagsdateien;
+    for (const GeburtstagEintrag& e : g.geburtstage)
+        geburtstagsdateien.insert(Geburtstag_Uid(e) + "@wochora.ics");
+    for (const auto& eintrag : z.geburtstage) {
+        ++w.bekannt;
+        if (!geburtstagsdateien.count(eintrag.first)) ++w.fort, ++w.hier;
+    }
+    w.hierLeer = w.hierLeer && g.geburtstage.empty();
+    if (w.Bedenklich() && !loeschenErlaubt) {
+        b.schwund = w;
+        b.abgebrochen = true;
+        return b;
+    }
 
     // First what the plan does to the vdir and the state, and what it asks of each day.
     std::map<Datum, Tagesarbeit> tage;
     std::map<std::string, Dateistand> neu;         // the files' states, once their days are saved
     std::map<std::string, std::vector<Datum>> von; // the days each file's state waits for
+    std::set<Schluessel> gesperrt;                 // edits that could not reach their file this time
+    // The appointments that a file's day refused before, asked again; where one is no longer
+    // in the range (or its day is unread), it is left for a change of the file.
+    auto nochmal = [&](const std::string& datei, const Dateistand& alt) {
+        for (const Schluessel& s : alt.abgelehnt)
+            if (abgleich.Sichtbar(s)) {
+                tage[s.tag].dazu.push_back({Vorhaben_Von(s), datei, true});
+                von[datei].push_back(s.tag);
+            }
+    };
+    auto loeschen = [&](const std::string& datei) {
+        if (::unlink((vdir + "/" + datei).c_str()) == 0 || errno == ENOENT) {
+            z.dateien.erase(datei);
+            ++b.geloescht;
+        } else {
+            b.fehler.push_back("„" + datei + "“ ließ sich im Kalenderordner nicht löschen: " + std::strerror(errno) +
+                               ".");
+        }
+    };
     for (const Aktion& a : plan) {
         const Dateistand alt = z.dateien.count(a.datei) ? z.dateien.at(a.datei) : Dateistand{};
         switch (a.schritt) {
@@ -182,14 +400,43 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             z.dateien.erase(a.datei);
             break;
         case Schritt::Loeschen:
-            if (::unlink((vdir + "/" + a.datei).c_str()) == 0 || errno == ENOENT) {
-                z.dateien.erase(a.datei);
-                ++b.geloescht;
-            } else {
-                b.fehler.push_back("„" + a.datei +
-                                   "“ ließ sich im Kalenderordner nicht löschen: " + std::strerror(errno) + ".");
-            }
+            loeschen(a.datei);
             break;
+        case Schritt::Aendern: {
+            // The file keeps its name, its UID and all that other clients gave it.
+            const Schluessel& s = *a.neu;
+            const auto t = termine.find(s);
+            const auto text = Datei_Lesen(vdir + "/" + a.datei);
+            if (!text || Pruefsumme_Text(*text) != alt.pruefsumme || t == termine.end()) {
+                gesperrt.insert(s);
+                b.fehler.push_back("„" + a.datei +
+                                   "“ im Kalenderordner ließ sich nicht lesen oder änderte sich eben; die Änderung " +
+                                   Termin_Text(s) + " folgt beim nächsten Abgleich.");
+                break;
+            }
+            const auto neuerText = Ereignis_Aendern(*text, Eintrag_Von(alt.termine.front()), {s.tag, t->second}, zone, jetzt);
+            if (!neuerText) {
+                // Not one plain event: as before, a deletion there and a new file.
+                loeschen(a.datei);
+                break;
+            }
+            if (!Sicher_Schreiben(vdir, a.datei, *neuerText, 0600)) {
+                gesperrt.insert(s);
+                b.fehler.push_back("„" + a.datei + "“ ließ sich im Kalenderordner nicht ändern: " +
+                                   std::strerror(errno) + "; das wird beim nächsten Abgleich wieder versucht.");
+                break;
+            }
+            z.dateien[a.datei] = Dateistand{Pruefsumme_Text(*neuerText), {s}, true, false};
+            ++b.geaendert;
+            break;
+        }
+        case Schritt::Wiederholen: {
+            Dateistand d = alt;
+            d.abgelehnt.clear();
+            nochmal(a.datei, alt);
+            neu[a.datei] = d;
+            break;
+        }
         case Schritt::Serie_Melden: {
             const auto da = abgleich.Noch_Hier(alt);
             for (const Schluessel& s : alt.termine)
@@ -225,7 +472,9 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             const std::string& text = *gelesenerText;
             Dateistand d = alt;
             d.pruefsumme = Pruefsumme_Text(text);
+            d.abgelehnt.clear();
             if (a.schritt == Schritt::Nachsehen) {
+                nochmal(a.datei, alt);
                 for (const Zeitraum& teil : Neue_Teile(bereich, z.zeitraum)) {
                     const Gelesen gelesen = Kalender_Lesen(text, teil);
                     for (const Vorhaben& v : gelesen.termine) {
@@ -283,8 +532,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         const Datum& tag = eintrag.first;
         auto& arbeit = eintrag.second;
         struct Ergebnis {
-            const Vorhaben* v;
-            const std::string* datei;
+            const Zugang* z;
             Eintragung e;
             std::string grund;
         };
@@ -299,11 +547,11 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
                     entfernt.push_back(s);
                     geaendert = true;
                 }
-            for (const auto& [v, datei] : arbeit.dazu) {
+            for (const Zugang& z : arbeit.dazu) {
                 std::string grund;
-                const Eintragung e = Termin_Hinzufuegen(t, v, grund);
+                const Eintragung e = Termin_Hinzufuegen(t, z.v, grund);
                 geaendert = geaendert || e == Eintragung::Neu;
-                ergebnisse.push_back({&v, &datei, e, grund});
+                ergebnisse.push_back({&z, e, grund});
             }
             return geaendert;
         });
@@ -319,14 +567,17 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             ++b.entfernt;
         }
         for (const auto& r : ergebnisse) {
-            const Schluessel s = Schluessel_Von(*r.v);
+            const Schluessel s = Schluessel_Von(r.z->v);
+            const auto d = neu.find(r.z->datei);
             if (r.e == Eintragung::Abgelehnt) {
-                b.meldungen.push_back("Übersprungen: " + Zeile(*r.v, r.grund));
+                // Said once; tried again at every sync, until it fits or the event changes.
+                if (!r.z->nochmal) b.meldungen.push_back("Übersprungen: " + Zeile(r.z->v, r.grund));
+                if (d != neu.end()) d->second.abgelehnt.push_back(s);
                 continue;
             }
             if (r.e == Eintragung::Neu) ++b.uebernommen;
             hier.insert(s);
-            if (auto d = neu.find(*r.datei); d != neu.end()) d->second.termine.push_back(s);
+            if (d != neu.end()) d->second.termine.push_back(s);
         }
     }
     // A file's state changes only when all its days were saved; otherwise the next sync
@@ -334,6 +585,8 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // What such a file put into the other days is its own all the same: never written back as
     // new here, or the server would have it twice.
     std::set<Schluessel> hochladbar = hier;
+    for (const Schluessel& s : gesperrt)
+        hochladbar.erase(s);
     for (auto& eintrag : neu) {
         const std::string& name = eintrag.first;
         auto& d = eintrag.second;
@@ -345,8 +598,10 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
                 hochladbar.erase(s);
             continue;
         }
-        std::sort(d.termine.begin(), d.termine.end());
-        d.termine.erase(std::unique(d.termine.begin(), d.termine.end()), d.termine.end());
+        for (auto* liste : {&d.termine, &d.abgelehnt}) {
+            std::sort(liste->begin(), liste->end());
+            liste->erase(std::unique(liste->begin(), liste->end()), liste->end());
+        }
         const bool austragen = std::any_of(plan.begin(), plan.end(), [&](const Aktion& a) {
             return a.datei == name && a.schritt == Schritt::Austragen;
         });
@@ -356,23 +611,55 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             z.dateien[name] = d;
     }
 
-    // Appointments new here become files of their own, named by the export's UID.
-    for (const Schluessel& s : abgleich.Neue_Termine(z, hochladbar)) {
-        const auto t = termine.find(s);
-        if (t == termine.end()) continue;
-        const TerminEintrag e{s.tag, t->second};
-        std::string name = Termin_Uid(e) + "@wochora.ics";
-        // A file of that name that stands for something else is never overwritten.
-        for (int n = 2; dateien.count(name) || z.dateien.count(name) || fs::exists(vdir + "/" + name); ++n)
-            name = Termin_Uid(e) + "-" + std::to_string(n) + "@wochora.ics";
-        const std::string text = Kalender_Schreiben({e}, {}, zone, jetzt);
-        if (!Sicher_Schreiben(vdir, name, text, 0600)) {
-            b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) +
-                               ".");
-            continue;
+    // Appointments new here become files of their own, named by the export's UID; written
+    // together, and recorded in the state once they are in place.
+    Stapel stapel(vdir);
+    auto nicht_geschrieben = [&](const std::string& name) {
+        b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) + ".");
+    };
+    std::set<std::string> vergeben;
+    std::vector<Schluessel> neueTermine;
+    std::vector<TerminEintrag> neueEintraege;
+    for (const Schluessel& s : abgleich.Neue_Termine(z, hochladbar))
+        if (const auto t = termine.find(s); t != termine.end()) {
+            neueTermine.push_back(s);
+            neueEintraege.push_back({s.tag, t->second});
         }
-        z.dateien[name] = Dateistand{Pruefsumme_Text(text), {s}, true, false};
-        ++b.geschrieben;
+    // The texts and their checksums are made by a second thread, part by part, while this one
+    // writes the part before (the only one that uses libical meanwhile is that thread).
+    constexpr std::size_t teil = 500;
+    using Texte = std::vector<std::pair<std::string, std::string>>;
+    auto erzeugen = [&](std::size_t von) {
+        const std::size_t bis = std::min(neueEintraege.size(), von + teil);
+        Texte t;
+        for (std::string& text : Termindateien({neueEintraege.begin() + static_cast<std::ptrdiff_t>(von),
+                                                neueEintraege.begin() + static_cast<std::ptrdiff_t>(bis)},
+                                               zone, jetzt, vorwarnung)) {
+            std::string summe = Pruefsumme_Text(text);
+            t.emplace_back(std::move(text), std::move(summe));
+        }
+        return t;
+    };
+    std::future<Texte> naechste;
+    if (!neueEintraege.empty()) naechste = std::async(std::launch::async, erzeugen, 0);
+    for (std::size_t von = 0; von < neueEintraege.size(); von += teil) {
+        const Texte texte = naechste.get();
+        if (von + teil < neueEintraege.size()) naechste = std::async(std::launch::async, erzeugen, von + teil);
+        for (std::size_t k = 0; k < texte.size(); ++k) {
+            const Schluessel& s = neueTermine[von + k];
+            const std::string uid = Termin_Uid(neueEintraege[von + k]);
+            std::string name = uid + "@wochora.ics";
+            // A file of that name that stands for something else is never overwritten (and one
+            // that came meanwhile is left in place by the batch).
+            for (int n = 2; dateien.count(name) || z.dateien.count(name) || vergeben.count(name); ++n)
+                name = uid + "-" + std::to_string(n) + "@wochora.ics";
+            vergeben.insert(name);
+            stapel.Schreiben(name, texte[k].first, [&, name, s, summe = texte[k].second](bool ok) {
+                if (!ok) return nicht_geschrieben(name);
+                z.dateien[name] = Dateistand{summe, {s}, true, false};
+                ++b.geschrieben;
+            });
+        }
     }
 
     // Birthdays one way: the vdir holds a yearly event for each; one that the server changed
@@ -385,15 +672,14 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             if (d->second) z.geburtstage[name] = *d->second;
             continue;
         }
-        const std::string text = Kalender_Schreiben({}, {*e}, zone, jetzt);
-        if (!Sicher_Schreiben(vdir, name, text, 0600)) {
-            b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) +
-                               ".");
-            continue;
-        }
-        z.geburtstage[name] = Pruefsumme_Text(text);
-        ++b.geburtstage;
+        const std::string text = Kalender_Schreiben({}, {*e}, zone, jetzt, vorwarnung);
+        stapel.Schreiben(name, text, [&, name = name, summe = Pruefsumme_Text(text)](bool ok) {
+            if (!ok) return nicht_geschrieben(name);
+            z.geburtstage[name] = summe;
+            ++b.geburtstage;
+        });
     }
+    stapel.Abschliessen();
     for (auto it = z.geburtstage.begin(); it != z.geburtstage.end();) {
         if (gewollt.count(it->first)) {
             ++it;
@@ -409,7 +695,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         if (d != dateien.end() && d->second == it->second) ++b.geloescht;
         it = z.geburtstage.erase(it);
     }
-    if (b.geschrieben + b.geloescht + b.geburtstage > 0) Ordner_Sichern(vdir);
+    if (b.geschrieben + b.geaendert + b.geloescht + b.geburtstage > 0) Ordner_Sichern(vdir);
     // The range counts as looked at only when every day took its part; otherwise the next
     // sync reads the series again for the new days, and what is there already stays once.
     if (misslungen.empty()) z.zeitraum = bereich;

@@ -11,16 +11,26 @@
 namespace kalender {
 
 struct Abgleichbericht {
-    int uebernommen = 0, entfernt = 0, geschrieben = 0, geloescht = 0, geburtstage = 0;
+    int uebernommen = 0, entfernt = 0, geschrieben = 0, geaendert = 0, geloescht = 0, geburtstage = 0;
     std::vector<std::string> meldungen; // skipped events, conflicts, series: each said once
     std::vector<std::string> fehler;    // what failed this time and is tried again next time
-    bool abgebrochen = false;           // nothing was done (the folder or the vdir unreadable)
+    bool abgebrochen = false;           // nothing was done (the folder or the vdir unreadable, or the guard)
+    std::optional<Schwund> schwund;     // the guard stopped the sync: what vanished
 };
 
 // One sync of the day files of o within bereich with the vdir; z is the state of the last
-// sync, and afterwards the state of this one.
+// sync, and afterwards the state of this one. Where the guard finds a calendar emptied or
+// mostly gone on one side (Schwund::Bedenklich), nothing at all is done unless
+// loeschenErlaubt: the user confirmed that it was meant.
 Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z, const Zeitraum& bereich,
-                                  Zeitpunkt jetzt, const std::string& zone);
+                                  Zeitpunkt jetzt, const std::string& zone, bool loeschenErlaubt = false,
+                                  plattform::Vorwarnzeit vorwarnung = plattform::Vorwarnzeit_Standard);
+
+// The event file of each appointment, as Kalender_Schreiben writes it for that appointment
+// alone, made from one export of them all (one zone, one serialisation).
+std::vector<std::string> Termindateien(const std::vector<TerminEintrag>& termine, const std::string& zone,
+                                       Zeitpunkt jetzt,
+                                       plattform::Vorwarnzeit vorwarnung = plattform::Vorwarnzeit_Standard);
 
 // Where the state of the sync of this folder with this vdir lives:
 // ${XDG_STATE_HOME:-~/.local/state}/wochora/abgleich-<checksum of both paths>; empty, with

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <sstream>
 
-#include <sys/stat.h>
 
 namespace kalender {
 namespace {
@@ -18,7 +17,8 @@ namespace {
 constexpr const char* Hilfe =
     R"(Aufruf: wochora-kalender export [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [DATEI|-]
         wochora-kalender import [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] DATEI|-
-        wochora-kalender sync [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] KALENDERORDNER
+        wochora-kalender sync [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [--loeschen-erlauben]
+                              KALENDERORDNER
 
 Tauscht die Termine und Geburtstage der Tagesdateien mit jedem anderen Kalender
 im iCalendar-Format (.ics) aus.
@@ -35,11 +35,17 @@ im iCalendar-Format (.ics) aus.
            einem Ordner mit einer .ics-Datei je Termin, wie ihn vdirsyncer mit
            einem Kalenderserver (CalDAV) abgleicht: was seit dem letzten Abgleich
            auf einer Seite neu, geändert oder gelöscht wurde, geschieht auch auf
-           der anderen. Geburtstage gehen nur in den Kalenderordner. Wurde ein
-           Termin auf beiden Seiten geändert, bleiben beide Fassungen erhalten.
-           Der Stand des letzten Abgleichs liegt in
+           der anderen. Ein hier geänderter Termin ändert seine Datei im
+           Kalenderordner, mit allem, was andere Kalender ihm mitgaben.
+           Geburtstage gehen nur in den Kalenderordner. Wurde ein Termin auf
+           beiden Seiten geändert, bleiben beide Fassungen erhalten. Was eine
+           Tagesdatei ablehnte (Überschneidung, 20 Termine), wird bei jedem
+           Abgleich wieder versucht. Der Stand des letzten Abgleichs liegt in
            ${XDG_STATE_HOME:-~/.local/state}/wochora; fehlt er, führt der
            nächste Abgleich beide Seiten zusammen und löscht nichts.
+           Ist eine Seite leer, obwohl der letzte Abgleich dort Termine kannte,
+           oder fehlt mehr als ein Drittel der bekannten Termine (mindestens
+           fünf), ändert der Abgleich nichts und endet mit 2.
 
 Optionen:
   --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
@@ -51,6 +57,9 @@ Optionen:
                    sonst vor 30 Tagen bis in einem Jahr. Er umfasst weniger
                    als 100 Jahre, denn der Name einer Tagesdatei kehrt in jedem
                    Jahrhundert wieder.
+  --loeschen-erlauben
+                   beim Abgleich: die fehlenden Termine wurden wirklich
+                   gelöscht; sie werden auch auf der anderen Seite gelöscht
   --help           zeigt diese Hilfe
   --version        zeigt die Version
 
@@ -64,7 +73,8 @@ Rückgabewert: 0 alles eingetragen (beim Export: alles geschrieben),
 1 einiges übersprungen (beim Export: eine Tagesdatei nicht lesbar; beim Abgleich
 auch ein Konflikt oder ein Schritt, der beim nächsten Mal wiederholt wird),
 2 Aufruf falsch, Datei nicht lesbar oder kein iCalendar (dann wird nichts geschrieben;
-beim Abgleich: ein Ordner nicht lesbar, dann wird nichts abgeglichen).
+beim Abgleich: ein Ordner fehlt oder ist nicht lesbar, oder es fehlen zu viele Termine;
+dann wird nichts abgeglichen).
 )";
 
 // The store's messages go where a user of the command reads them.
@@ -91,11 +101,12 @@ struct Lauf {
 struct Aufruf {
     std::string befehl;
     std::optional<std::string> ordner, von, bis, datei;
+    bool loeschenErlaubt = false;
 };
 
 // The working folder as the launchers find it, the setting file included, so that the sync
 // from a timer works in the folder that the programs use.
-std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler, bool& eigener) {
+std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
     if (a.ordner && a.ordner->empty()) {
         fehler = "--ordner braucht einen Ordner.";
         return std::nullopt;
@@ -108,7 +119,6 @@ std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler, b
         fehler = wahl.fehler + " Bitte --ordner angeben.";
         return std::nullopt;
     }
-    eigener = wahl.eigener;
     return wahl.ordner;
 }
 
@@ -180,23 +190,42 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     return uebersprungen == 0 ? 0 : 1;
 }
 
-int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, bool eigener, const Zeitraum& bereich) {
+// What the guard found, in the user's words, and how to go on.
+std::string Schwund_Text(const Schwund& w, const std::string& ordner, const std::string& vdir,
+                         const Zeitraum& bereich) {
+    const auto termine = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " Termin" : " Termine"); };
+    const std::string zeitraum = Datum_Text(bereich.von) + " bis " + Datum_Text(bereich.bis);
+    std::string t;
+    if (w.hierLeer)
+        t = "Der Arbeitsordner „" + ordner + "“ enthält im Zeitraum " + zeitraum +
+            " keinen Termin, der letzte Abgleich kannte dort " + termine(w.bekannt) +
+            ". Ist er ein Netzlaufwerk, das gerade nicht eingebunden ist?";
+    else if (w.dortLeer)
+        t = "Der Kalenderordner „" + vdir + "“ enthält keinen Termin mehr, der letzte Abgleich kannte dort " +
+            termine(w.bekannt) + ".";
+    else
+        t = "Seit dem letzten Abgleich fehlen " + std::to_string(w.fort) + " von " + std::to_string(w.bekannt) +
+            (w.bekannt == 1 ? " Termin" : " Terminen") +
+            " im Zeitraum " + zeitraum + " (" + std::to_string(w.hier) + " in den Tagesdateien, " +
+            std::to_string(w.dort) + " im Kalenderordner).";
+    return t + "\nZum Schutz des Kalenders wurde nichts gelöscht und nichts geändert, weder hier noch im "
+               "Kalenderordner (und so auch nicht auf dem Server).\nWurden die Termine wirklich gelöscht, "
+               "bestätigen Sie das mit einem Abgleich von Hand:\n  wochora-kalender sync --loeschen-erlauben " +
+           vdir;
+}
+
+int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
     if (!a.datei || *a.datei == "-") return l.Aufruffehler("sync braucht einen Kalenderordner.");
     const std::string vdir = *a.datei;
     std::error_code f;
     if (!std::filesystem::is_directory(vdir, f))
         return l.Aufruffehler("Den Kalenderordner „" + vdir + "“ gibt es nicht; nichts abgeglichen.");
     // A missing working folder may be a network drive that is not mounted; an empty one in
-    // its place would look as if every appointment had been deleted here. Only the user's
-    // own default folder is made.
-    if (!std::filesystem::is_directory(ordner, f)) {
-        if (!eigener) return l.Aufruffehler("Den Arbeitsordner „" + ordner + "“ gibt es nicht; nichts abgeglichen.");
-        const mode_t alt = ::umask(077);
-        std::filesystem::create_directories(ordner, f);
-        ::umask(alt);
-        if (!std::filesystem::is_directory(ordner, f))
-            return l.Aufruffehler("Der Arbeitsordner „" + ordner + "“ ließ sich nicht anlegen.");
-    }
+    // its place would look as if every appointment had been deleted here. The sync never
+    // makes it, not even the default one: Wochora does, at its first start.
+    if (!std::filesystem::is_directory(ordner, f))
+        return l.Aufruffehler("Den Arbeitsordner „" + ordner +
+                              "“ gibt es nicht; nichts abgeglichen. (Wochora legt ihn beim ersten Start an.)");
     std::string fehler;
     const std::string datei = Zustandsdatei(ordner, vdir, fehler);
     if (datei.empty()) return l.Aufruffehler(fehler);
@@ -214,9 +243,15 @@ int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, bool eigener
     dateistrg::TerminSpeicher termine(u);
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
-    const Abgleichbericht b = Ordner_Abgleichen(o, vdir, z, bereich, u.uhr.jetzt(), Lokale_Zone());
+    const Abgleichbericht b =
+        Ordner_Abgleichen(o, vdir, z, bereich, u.uhr.jetzt(), Lokale_Zone(), a.loeschenErlaubt,
+                          plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
     for (const auto& z : b.fehler)
         l.k.fehler << "wochora-kalender: " << z << '\n';
+    if (b.schwund) {
+        l.k.fehler << "wochora-kalender: " << Schwund_Text(*b.schwund, ordner, vdir, bereich) << '\n';
+        return 2;
+    }
     if (b.abgebrochen) {
         l.k.fehler << "wochora-kalender: nichts abgeglichen.\n";
         return 2;
@@ -231,7 +266,8 @@ int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, bool eigener
         l.k.aus << m << '\n';
     l.k.aus << "Abgleich " << Datum_Text(bereich.von) << " bis " << Datum_Text(bereich.bis) << ": " << b.uebernommen
             << " in die Tagesdateien übernommen, " << b.entfernt << " dort entfernt; " << b.geschrieben
-            << " in den Kalenderordner geschrieben, " << b.geloescht << " dort gelöscht; " << b.geburtstage
+            << " in den Kalenderordner geschrieben, " << b.geaendert << " dort geändert, " << b.geloescht
+            << " dort gelöscht; " << b.geburtstage
             << (b.geburtstage == 1 ? " Geburtstag" : " Geburtstage") << " geschrieben.\n";
     return b.meldungen.empty() && b.fehler.empty() ? 0 : 1;
 }
@@ -267,6 +303,8 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
             a.von = arg.substr(6);
         } else if (arg.starts_with("--bis=")) {
             a.bis = arg.substr(6);
+        } else if (arg == "--loeschen-erlauben") {
+            a.loeschenErlaubt = true;
         } else if (a.befehl.empty() && (arg == "export" || arg == "import" || arg == "sync")) {
             a.befehl = arg;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
@@ -278,10 +316,10 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
         }
     }
     if (a.befehl.empty()) return l.Aufruffehler("Bitte export, import oder sync angeben.");
+    if (a.loeschenErlaubt && a.befehl != "sync") return l.Aufruffehler("--loeschen-erlauben gilt nur für sync.");
 
     std::string fehler;
-    bool eigener = false;
-    const auto ordner = Arbeitsordner(a, fehler, eigener);
+    const auto ordner = Arbeitsordner(a, fehler);
     if (!ordner) return l.Aufruffehler(fehler);
 
     // The defaults: for export the century the clock stands in, as the go-to dialog reads
@@ -313,7 +351,7 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
     if (!Zeitraum_Gueltig(bereich))
         return l.Aufruffehler("Der Zeitraum muss kürzer als 100 Jahre sein: der Name einer Tagesdatei kehrt in "
                               "jedem Jahrhundert wieder.");
-    if (a.befehl == "sync") return Abgleichen(l, a, *ordner, eigener, bereich);
+    if (a.befehl == "sync") return Abgleichen(l, a, *ordner, bereich);
     return a.befehl == "export" ? Export(l, a, *ordner, bereich) : Import(l, a, *ordner, bereich);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace kalender {
 using namespace dateistrg;
@@ -376,13 +378,98 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
 }
 
 // ---------------------------------------------------------------------------------------
+// An event edited in place
+
+namespace {
+
+void Entfernen(icalcomponent* c, icalproperty_kind art) {
+    std::vector<icalproperty*> weg;
+    for (icalproperty* p = icalcomponent_get_first_property(c, art); p; p = icalcomponent_get_next_property(c, art))
+        weg.push_back(p);
+    for (icalproperty* p : weg) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminEintrag& vorher,
+                                            const TerminEintrag& nachher, const std::string& zone, Zeitpunkt jetzt) {
+    const TTermin& t = nachher.termin;
+    const TTermin& v = vorher.termin;
+    if (!Termin_Ausgebbar(t)) return std::nullopt;
+    const std::string kopie(text);
+    Komponente wurzel(icalparser_parse_string(kopie.c_str()));
+    if (!wurzel || icalcomponent_isa(wurzel.get()) != ICAL_VCALENDAR_COMPONENT) return std::nullopt;
+    icalcomponent* k = wurzel.get();
+    icalcomponent* ev = icalcomponent_get_first_component(k, ICAL_VEVENT_COMPONENT);
+    if (!ev || icalcomponent_get_next_component(k, ICAL_VEVENT_COMPONENT)) return std::nullopt;
+    for (auto art : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
+        if (icalcomponent_get_first_property(ev, art)) return std::nullopt;
+
+    const std::string neuerText = t.Beschreibung.Text();
+    if (Ohne_Raender(neuerText) != Ohne_Raender(v.Beschreibung.Text())) {
+        Entfernen(ev, ICAL_SUMMARY_PROPERTY);
+        icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(neuerText).c_str()));
+    }
+    if (nachher.tag != vorher.tag || t.Anfang_Stunde != v.Anfang_Stunde || t.Anfang_Minute != v.Anfang_Minute ||
+        t.Ende_Stunde != v.Ende_Stunde || t.Ende_Minute != v.Ende_Minute) {
+        for (auto art : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DURATION_PROPERTY})
+            Entfernen(ev, art);
+        icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtstart, nachher.tag, t.Anfang_Stunde,
+                                                t.Anfang_Minute, zone));
+        icalcomponent_add_property(ev,
+                                   Zeitfeld(icalproperty_new_dtend, nachher.tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        // The new times name the zone of this machine: its VTIMEZONE comes along where the
+        // file has none of that name.
+        bool zoneDa = zone.empty();
+        for (icalcomponent* z = icalcomponent_get_first_component(k, ICAL_VTIMEZONE_COMPONENT); z && !zoneDa;
+             z = icalcomponent_get_next_component(k, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty* tzid = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
+            zoneDa = tzid && icalproperty_get_tzid(tzid) && zone == icalproperty_get_tzid(tzid);
+        }
+        if (!zoneDa)
+            if (icaltimezone* z = Eingebaute_Zone(zone)) {
+                icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
+                if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+                    icalproperty_set_tzid(tzid, zone.c_str());
+                icalcomponent_add_component(k, vtz);
+            }
+    }
+    const icaltimetype stempel = Utc_Von_Lokal(jetzt);
+    Entfernen(ev, ICAL_DTSTAMP_PROPERTY);
+    icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
+    Entfernen(ev, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(ev, icalproperty_new_lastmodified(stempel));
+    icalproperty* folge = icalcomponent_get_first_property(ev, ICAL_SEQUENCE_PROPERTY);
+    const int nummer = folge ? icalproperty_get_sequence(folge) : 0;
+    Entfernen(ev, ICAL_SEQUENCE_PROPERTY);
+    icalcomponent_add_property(ev, icalproperty_new_sequence(std::max(0, nummer) + 1));
+
+    char* aus = icalcomponent_as_ical_string_r(k);
+    std::string ergebnis = aus ? aus : "";
+    icalmemory_free_buffer(aus);
+    if (ergebnis.empty()) return std::nullopt;
+    return ergebnis;
+}
+
+// ---------------------------------------------------------------------------------------
 // Import
 
 namespace {
 
-// A repetition that never ends is followed at most this far, so that a rule by the second
-// cannot keep the import busy for ever.
-constexpr int Hoechstens_Wiederholungen = 100000;
+// The work that the repetitions of one file may cost, counted in the rule's own steps (libical
+// walks a rule by the second step by step even where its BY parts let no instance through):
+// 200,000 and 500 more for each event of the file, at most 50,000 for one rule; and as time for
+// what libical does within one step. Where a limit ends the expansion, the event is
+// named with the time from which on it is missing; nothing is dropped unsaid.
+constexpr long long Hoechstens_Schritte_Je_Datei = 200000, Schritte_Je_Ereignis = 500;
+constexpr long long Hoechstens_Schritte_Je_Regel = 50000;
+constexpr auto Hoechstens_Zeit_Je_Datei = std::chrono::seconds(2);
+// A day file holds at most 20 appointments: more instances of one event on one day are not
+// expanded.
+constexpr int Hoechstens_Je_Tag = 20;
 
 struct Lokal {
     Datum tag;
@@ -488,6 +575,38 @@ std::optional<Datum> Tag_Von(const icaltimetype& t) {
     return d.ok() ? std::optional<Datum>(d) : std::nullopt;
 }
 
+// The fields of a wall-clock second count, in the manner (zone) of muster.
+icaltimetype Felder_Von_Wand(long long s, const icaltimetype& muster) {
+    const Lokal l = Lokal_Von_Wand(s);
+    icaltimetype t = Zeit(l.tag, l.stunde, l.minute);
+    t.second = static_cast<int>(((s % 60) + 60) % 60);
+    t.zone = muster.zone;
+    return t;
+}
+
+// The fields that a moment has in the event's own reckoning (its zone, UTC, or floating here),
+// in the manner of muster, so that libical compares them with the rule's fields as they are.
+icaltimetype Felder_Von(std::time_t s, const Bezug& b, const icaltimetype& muster) {
+    icaltimetype t = icaltime_null_time();
+    if (b.utc || b.zone) {
+        t = icaltime_from_timet_with_zone(s, 0, b.utc ? icaltimezone_get_utc_timezone() : b.zone);
+    } else {
+        std::tm tm{};
+        if (localtime_r(&s, &tm)) {
+            t.year = tm.tm_year + 1900;
+            t.month = tm.tm_mon + 1;
+            t.day = tm.tm_mday;
+            t.hour = tm.tm_hour;
+            t.minute = tm.tm_min;
+            t.second = tm.tm_sec;
+        }
+    }
+    t.is_date = 0;
+    t.is_daylight = 0;
+    t.zone = muster.zone;
+    return t;
+}
+
 bool Zeit_Brauchbar(const icaltimetype& t) {
     return !icaltime_is_null_time(t) && t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
            t.day <= 31 && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
@@ -515,6 +634,12 @@ struct Ereignis {
     icalcomponent* kalender;
 };
 
+struct Beginn {
+    std::time_t s;
+    icaltimetype felder;
+    bool wand;
+};
+
 class Importleser {
 public:
     Importleser(const Zeitraum& bereich, Gelesen& aus) : bereich_(bereich), aus_(aus) {
@@ -522,6 +647,14 @@ public:
         // them across midnight.
         von_ = Sekunden(Zeit(PlusTage(bereich.von, -2), 0, 0), Bezug{});
         bis_ = Sekunden(Zeit(PlusTage(bereich.bis, 2), 0, 0), Bezug{});
+        // A rule is walked from the range's first moment to its last, each converted into the
+        // rule's own reckoning, with an hour to spare for a change of summer time.
+        beginnt_ = Sekunden(Zeit(bereich.von, 0, 0), Bezug{}) - 3600;
+        endet_ = Sekunden(Zeit(PlusTage(bereich.bis, 1), 0, 0), Bezug{}) + 3600;
+    }
+    // The work allowed for a file of so many events.
+    void Ereignisse_Zaehlen(std::size_t n) {
+        budget_ = Hoechstens_Schritte_Je_Datei + Schritte_Je_Ereignis * static_cast<long long>(n);
     }
 
     void Verschobene_Merken(const Ereignis& e) {
@@ -537,16 +670,143 @@ public:
     void Lesen(const Ereignis& e);
 
 private:
+    // One rule's instances within the range into beginne, walked from just before the range
+    // where the rule allows it, and never further than the range, the rule's end or the work
+    // left for the file. abbruch: the moment from which on a limit left the rule unexpanded.
+    // false: libical cannot read the rule.
+    bool Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetype& start, const Bezug& bezug,
+                            std::vector<Beginn>& beginne, std::optional<std::time_t>& abbruch);
+    bool Zeit_Abgelaufen() {
+        if (!abgelaufen_) abgelaufen_ = std::chrono::steady_clock::now() - beginn_ > Hoechstens_Zeit_Je_Datei;
+        return abgelaufen_;
+    }
+
     void Ueberspringen(const std::string& beschreibung, std::optional<Datum> tag, const std::string& grund) {
         aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, tag, std::nullopt, grund));
     }
 
     Zeitraum bereich_;
     Gelesen& aus_;
-    std::time_t von_, bis_;
+    std::time_t von_, bis_, beginnt_, endet_;
+    long long budget_ = Hoechstens_Schritte_Je_Datei;
     std::map<std::string, std::set<std::time_t>> verschoben_;
     std::string hier_ = Lokale_Zone();
+    long long schritte_ = 0; // the work done for this file, in rules' steps
+    std::chrono::steady_clock::time_point beginn_ = std::chrono::steady_clock::now();
+    bool abgelaufen_ = false;
 };
+
+// A rule whose days of the month exist in none of its months (the 30th of February) gives no
+// instance; libical would look for one far into the future, past any end the rule is given.
+bool Regel_Leer(const icalrecurrencetype& regel) {
+    static constexpr int laenge[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (regel.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX || regel.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX)
+        return false;
+    for (int i = 0; i < ICAL_BY_MONTH_SIZE && regel.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int monat = icalrecurrencetype_month_month(regel.by_month[i]);
+        if (monat < 1 || monat > 12 || icalrecurrencetype_month_is_leap(regel.by_month[i])) return false;
+        for (int k = 0; k < ICAL_BY_MONTHDAY_SIZE && regel.by_month_day[k] != ICAL_RECURRENCE_ARRAY_MAX; ++k) {
+            const int tag = regel.by_month_day[k];
+            if (tag != 0 && std::abs(tag) <= laenge[monat]) return false;
+        }
+    }
+    return true;
+}
+
+bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetype& start, const Bezug& bezug,
+                                     std::vector<Beginn>& beginne, std::optional<std::time_t>& abbruch) {
+    if (Regel_Leer(regel)) return true;
+    // The rule's own step in wall-clock seconds; months and years at their shortest.
+    long long schritt = 0;
+    switch (regel.freq) {
+    case ICAL_SECONDLY_RECURRENCE: schritt = 1; break;
+    case ICAL_MINUTELY_RECURRENCE: schritt = 60; break;
+    case ICAL_HOURLY_RECURRENCE: schritt = 3600; break;
+    case ICAL_DAILY_RECURRENCE: schritt = 86400; break;
+    case ICAL_WEEKLY_RECURRENCE: schritt = 7 * 86400; break;
+    case ICAL_MONTHLY_RECURRENCE: schritt = 28 * 86400; break;
+    case ICAL_YEARLY_RECURRENCE: schritt = 365 * 86400; break;
+    default: return false;
+    }
+    schritt *= std::max<long long>(1, regel.interval);
+    // COUNT is counted here, so that the walk can be given an end of its own: libical ends
+    // the search for a next instance only at UNTIL, and never takes both.
+    const long long anzahl = regel.count;
+    regel.count = 0;
+    const icaltimetype vonFelder = Felder_Von(beginnt_, bezug, start), bisFelder = Felder_Von(endet_, bezug, start);
+    const bool eigenesEnde = !icaltime_is_null_time(regel.until);
+    if (eigenesEnde && icaltime_compare(regel.until, vonFelder) < 0) return true; // over before the range
+    const long long w0 = Wandsekunden(start), wv = Wandsekunden(vonFelder);
+
+    // Without COUNT the walk begins just before the range: a rule by the second, minute, hour,
+    // day or week from a start moved on by whole steps of its own (libical's own way to start
+    // later keeps no step longer than a day), a monthly or yearly rule by libical's.
+    icaltimetype anfang = start;
+    bool setzen = false;
+    if (anzahl == 0 && wv > w0) {
+        if (regel.freq == ICAL_MONTHLY_RECURRENCE || regel.freq == ICAL_YEARLY_RECURRENCE)
+            setzen = true;
+        else
+            anfang = Felder_Von_Wand(w0 + (wv - w0 - 1) / schritt * schritt, start);
+    }
+    const long long rest = Zeit_Abgelaufen() ? 0
+                                             : std::min(Hoechstens_Schritte_Je_Regel,
+                                                        std::max(0LL, budget_ - schritte_));
+    const long long wa = setzen ? wv : Wandsekunden(anfang);
+    if (Wandsekunden(bisFelder) < wa) return true; // begins after the range
+    if (rest == 0) {
+        abbruch = std::max(beginnt_, Sekunden(setzen ? vonFelder : anfang, bezug));
+        return true;
+    }
+    // The walk ends at the range's end, the rule's own end, or where the work left ends.
+    icaltimetype grenze = bisFelder;
+    bool knapp = false;
+    if ((Wandsekunden(bisFelder) - wa) / schritt >= rest) {
+        grenze = Felder_Von_Wand(wa + rest * schritt, start);
+        knapp = true;
+    }
+    if (eigenesEnde && icaltime_compare(regel.until, grenze) <= 0)
+        knapp = false;
+    else
+        regel.until = grenze;
+
+    icalrecur_iterator* it = icalrecur_iterator_new(regel, anfang);
+    if (!it) return false;
+    if (setzen && !icalrecur_iterator_set_start(it, vonFelder)) {
+        // Not to be started later: walked from its start, within the same work.
+        icalrecur_iterator_free(it);
+        it = icalrecur_iterator_new(regel, start);
+        if (!it) return false;
+    }
+    long long gezaehlt = 0;
+    std::optional<icaltimetype> letzte;
+    bool amEnde = false, begrenzt = false;
+    while (anzahl == 0 || gezaehlt < anzahl) {
+        if (gezaehlt >= rest || ((gezaehlt & 1023) == 1023 && Zeit_Abgelaufen())) {
+            begrenzt = true;
+            break;
+        }
+        const icaltimetype t = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(t)) {
+            amEnde = true;
+            break;
+        }
+        ++gezaehlt;
+        if (!Zeit_Brauchbar(t)) break;
+        letzte = t;
+        const std::time_t s = Sekunden(t, bezug);
+        if (s > bis_) break;
+        if (s >= von_) beginne.push_back({s, t, bezug.wand});
+    }
+    icalrecur_iterator_free(it);
+    if (Zeit_Abgelaufen() && amEnde) begrenzt = true;
+    // The work: the rule's steps from where the walk began to where it stopped, and its instances.
+    const long long bis = amEnde ? Wandsekunden(grenze) : letzte ? Wandsekunden(*letzte) : wa;
+    schritte_ += std::max(0LL, (bis - wa) / schritt) + gezaehlt;
+    if (begrenzt || (amEnde && knapp))
+        abbruch = std::max(beginnt_, begrenzt && letzte ? Sekunden(*letzte, bezug) : Sekunden(grenze, bezug));
+    return true;
+}
 
 void Importleser::Lesen(const Ereignis& e) {
     icalcomponent* ev = e.ev;
@@ -606,29 +866,18 @@ void Importleser::Lesen(const Ereignis& e) {
 
     // The beginnings: DTSTART, the RRULE's and the RDATEs, without EXDATEs and without the
     // instances that a VEVENT of their own moved (RECURRENCE-ID).
-    struct Beginn {
-        std::time_t s;
-        icaltimetype felder;
-        bool wand;
-    };
     std::vector<Beginn> beginne{{s0, start, bezug.wand}};
+    std::optional<std::time_t> abbruch; // the earliest moment from which on a limit left a rule
     const bool verschiebung = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY) != nullptr;
     if (!verschiebung) {
         for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(ev, ICAL_RRULE_PROPERTY)) {
-            icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
-            if (!it) {
+            std::optional<std::time_t> ab;
+            if (!Regel_Ausschreiben(icalproperty_get_rrule(p), start, bezug, beginne, ab)) {
                 Ueberspringen(beschreibung, starttag, "Wiederholungsregel nicht lesbar");
                 return;
             }
-            for (int n = 0; n < Hoechstens_Wiederholungen; ++n) {
-                const icaltimetype t = icalrecur_iterator_next(it);
-                if (icaltime_is_null_time(t) || !Zeit_Brauchbar(t)) break;
-                const std::time_t s = Sekunden(t, bezug);
-                if (s > bis_) break;
-                if (s >= von_) beginne.push_back({s, t, bezug.wand});
-            }
-            icalrecur_iterator_free(it);
+            if (ab && (!abbruch || *ab < *abbruch)) abbruch = ab;
         }
         for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(ev, ICAL_RDATE_PROPERTY)) {
@@ -667,6 +916,8 @@ void Importleser::Lesen(const Ereignis& e) {
         beginne.end());
 
     bool imZeitraum = false;
+    std::map<Datum, int> jeTag;
+    std::optional<Lokal> zuDicht; // the first instance beyond the day's limit
     for (const Beginn& b : beginne) {
         if (aus.count(b.s) || ausTage.count({b.felder.year, b.felder.month, b.felder.day})) continue;
         std::optional<Lokal> anfang, ende;
@@ -679,6 +930,10 @@ void Importleser::Lesen(const Ereignis& e) {
         }
         if (!anfang || !ende || anfang->tag < bereich_.von || bereich_.bis < anfang->tag) continue;
         imZeitraum = true;
+        if (++jeTag[anfang->tag] > Hoechstens_Je_Tag) {
+            if (!zuDicht) zuDicht = anfang;
+            continue;
+        }
         std::string grund;
         if (ende->tag != anfang->tag)
             grund = ende->stunde == 0 && ende->minute == 0 && ende->tag == PlusTage(anfang->tag, 1)
@@ -699,6 +954,21 @@ void Importleser::Lesen(const Ereignis& e) {
         v.Beschreibung = beschreibung;
         v.Titel = titel;
         aus_.termine.push_back(std::move(v));
+    }
+    if (zuDicht)
+        aus_.uebersprungen.push_back(Zeile_Fuer(
+            beschreibung, std::nullopt, zuDicht,
+            "wiederholt sich öfter als " + std::to_string(Hoechstens_Je_Tag) +
+                "-mal am Tag; an solchen Tagen sind nur die ersten " + std::to_string(Hoechstens_Je_Tag) +
+                " ausgeschrieben"));
+    if (abbruch) {
+        const std::time_t ab = std::max(*abbruch, Sekunden(Zeit(bereich_.von, 0, 0), Bezug{}));
+        aus_.uebersprungen.push_back(
+            Zeile_Fuer(beschreibung, std::nullopt, Lokal_Von(ab),
+                       "Wiederholungen von da an bis " + Datum_Text(bereich_.bis) +
+                           " nicht ausgeschrieben (mehr Aufwand, als eine Datei haben darf); sie fehlen in den "
+                           "Tagesdateien"));
+        return;
     }
     if (!imZeitraum)
         Ueberspringen(beschreibung, Lokal_Von(s0) ? std::optional<Datum>(Lokal_Von(s0)->tag) : starttag,
@@ -734,6 +1004,7 @@ Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
         for (auto art : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
             aus.wiederholt = aus.wiederholt || icalcomponent_get_first_property(e.ev, art) != nullptr;
     Importleser leser(bereich, aus);
+    leser.Ereignisse_Zaehlen(ereignisse.size());
     for (const auto& e : ereignisse)
         leser.Verschobene_Merken(e);
     for (const auto& e : ereignisse)

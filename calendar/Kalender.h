@@ -68,6 +68,15 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung = plattform::Vorwarnzeit_Standard);
 
+// An event file rewritten for its one appointment as it was edited here (vorher → nachher):
+// SUMMARY only where the text changed, DTSTART and DTEND (in the zone given, its VTIMEZONE
+// added) only where the day or the times changed, a new DTSTAMP and LAST-MODIFIED (jetzt,
+// local time) and a SEQUENCE one higher; its UID and every other property and component
+// (description, location, alarms, attendees, categories, X- properties) stay. Nothing when
+// the text is not one VCALENDAR with exactly one VEVENT and no repetition.
+std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminEintrag& vorher,
+                                            const TerminEintrag& nachher, const std::string& zone, Zeitpunkt jetzt);
+
 // One appointment that an event (or one of its repetitions) gives, in local time.
 struct Vorhaben {
     Datum tag;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using namespace kalender;
 using dateistrg::MachDatum;
@@ -179,15 +180,203 @@ TEST(Abgleich, ZustandAlsText) {
     z.zeitraum = Bereich;
     z.dateien["a b\tc\n.ics"] = {"00ff-1a", {S(5, 9, "Zahn\xe4rzt \n"), S(6, 10, "")}, true, false};
     z.dateien["serie.ics"] = {"01-2", {}, false, true};
+    z.dateien["voll.ics"] = {"01-3", {S(7, 9, "Da")}, false, true, {S(8, 9, "Abgelehnt"), S(9, 10, "Auch")}};
     z.geburtstage["geburtstag-0101-0-00@wochora.ics"] = "02-3";
     const std::string text = Zustand_Text(z);
     EXPECT_EQ(Zustand_Lesen(text), z);
+    // The state of the version before, without refused appointments, is read as it was.
+    EXPECT_EQ(Zustand_Lesen("wochora-abgleich 1\ndatei 612e696373 01-2 e-\ntermin 20270105 0900 1000 41\nende\n"),
+              (Zustand{std::nullopt, {{"a.ics", {"01-2", {S(5, 9, "A")}, true, false}}}, {}}));
     // Cut off anywhere, or not a state at all: not taken.
     EXPECT_EQ(Zustand_Lesen(text.substr(0, text.size() - 5)), std::nullopt);
     EXPECT_EQ(Zustand_Lesen(text.substr(0, text.find("termin"))), std::nullopt);
     EXPECT_EQ(Zustand_Lesen("BEGIN:VCALENDAR\n"), std::nullopt);
     EXPECT_EQ(Zustand_Lesen(""), std::nullopt);
     EXPECT_EQ(Zustand_Lesen("wochora-abgleich 1\ntermin 20270105 0900 1000 41\nende\n"), std::nullopt);
+}
+
+namespace {
+
+// A state of nine single appointments, each in a file of its own, on three days of January
+// 2027; the vdir as the last sync left it.
+struct Neun {
+    Zustand z;
+    std::set<Schluessel> alles;
+    std::map<std::string, std::optional<std::string>> vdir;
+    Neun() {
+        z.zeitraum = Bereich;
+        const char* texte[] = {"Zahnarzt", "Sport", "Kino"};
+        for (int tag = 5; tag <= 7; ++tag)
+            for (int k = 0; k < 3; ++k) {
+                const Schluessel s = S(tag, 9 + 3 * k, texte[k]);
+                const std::string name = std::string(texte[k]) + "-" + std::to_string(tag) + ".ics";
+                z.dateien[name] = {std::to_string(tag * 10 + k), {s}, true, false};
+                vdir[name] = std::to_string(tag * 10 + k);
+                alles.insert(s);
+            }
+    }
+    std::set<Schluessel> Ohne(std::initializer_list<Schluessel> weg, std::initializer_list<Schluessel> dazu = {}) const {
+        auto h = alles;
+        for (const auto& w : weg)
+            h.erase(w);
+        h.insert(dazu.begin(), dazu.end());
+        return h;
+    }
+};
+
+Schluessel Z(int tag, int anfang, int ende, const char* text) {
+    return {MachDatum(2027, 1, tag), static_cast<std::uint8_t>(anfang), 0, static_cast<std::uint8_t>(ende), 0, text};
+}
+
+} // namespace
+
+TEST(Abgleich, SchutzVorMassenloeschung) {
+    const Neun n;
+    struct Fall {
+        const char* was;
+        std::set<Schluessel> hier;
+        std::map<std::string, std::optional<std::string>> vdir;
+        bool bedenklich;
+        std::size_t fort, hierFort, dortFort;
+        bool hierLeer, dortLeer;
+    };
+    auto vdirOhne = [&](int wieviele) {
+        auto v = n.vdir;
+        for (int i = 0; i < wieviele; ++i)
+            v.erase(v.begin());
+        return v;
+    };
+    const std::set<Schluessel> nurAlteTage = {S(1, 9, "Alt", 1, 2026)}; // outside the range
+    const std::vector<Fall> faelle = {
+        {"nichts geändert", n.alles, n.vdir, false, 0, 0, 0, false, false},
+        {"Arbeitsordner leer (nicht eingebunden)", {}, n.vdir, true, 9, 9, 0, true, false},
+        {"Arbeitsordner ohne Termin im Zeitraum", nurAlteTage, n.vdir, true, 9, 9, 0, true, false},
+        {"die meisten hier verschwunden",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport"), S(5, 15, "Kino"), S(6, 9, "Zahnarzt"), S(6, 12, "Sport")}),
+         n.vdir, true, 5, 5, 0, false, false},
+        {"ein paar gelöscht", n.Ohne({S(5, 9, "Zahnarzt"), S(6, 12, "Sport")}), n.vdir, false, 2, 2, 0, false, false},
+        {"vier von neun: mehr als ein Drittel, aber weniger als fünf",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport"), S(5, 15, "Kino"), S(6, 9, "Zahnarzt")}), n.vdir, false, 4, 4,
+         0, false, false},
+        {"Kalenderordner leer", n.alles, {}, true, 9, 0, 9, false, true},
+        {"Kalenderordner: nur noch Geburtstage", n.alles, {{"geburtstag-0101-1990-00@wochora.ics", "1"}}, true, 9, 0,
+         9, false, true},
+        {"die meisten im Kalenderordner verschwunden", n.alles, vdirOhne(6), true, 6, 0, 6, false, false},
+        {"fünf geändert (Zeit verschoben) sind kein Schwund",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport"), S(5, 15, "Kino"), S(6, 9, "Zahnarzt"), S(6, 12, "Sport")},
+                {Z(5, 10, 11, "Zahnarzt"), Z(5, 13, 14, "Sport"), Z(5, 16, 17, "Kino"), Z(6, 10, 11, "Zahnarzt"),
+                 Z(6, 13, 14, "Sport")}),
+         n.vdir, false, 0, 0, 0, false, false},
+    };
+    for (const Fall& f : faelle) {
+        const Abgleich a(n.z, Bereich, f.hier, {});
+        const Schwund w = a.Schwund_Messen(a.Planen(f.vdir), f.vdir);
+        EXPECT_EQ(w.Bedenklich(), f.bedenklich) << f.was;
+        EXPECT_EQ(w.bekannt, 9u) << f.was;
+        EXPECT_EQ(w.fort, f.fort) << f.was;
+        EXPECT_EQ(w.hier, f.hierFort) << f.was;
+        EXPECT_EQ(w.dort, f.dortFort) << f.was;
+        EXPECT_EQ(w.hierLeer, f.hierLeer) << f.was;
+        EXPECT_EQ(w.dortLeer, f.dortLeer) << f.was;
+    }
+
+    // One appointment known, and the folder empty: stopped too; a day that cannot be read is
+    // no empty folder; a first sync (no state) knows nothing and stops nothing.
+    Zustand eins;
+    eins.zeitraum = Bereich;
+    eins.dateien["a.ics"] = {"1", {S(5, 9, "Zahnarzt")}, true, false};
+    const std::map<std::string, std::optional<std::string>> nurA = {{"a.ics", "1"}};
+    const Abgleich leer(eins, Bereich, {}, {});
+    EXPECT_TRUE(leer.Schwund_Messen(leer.Planen(nurA), nurA).Bedenklich());
+    const Abgleich unlesbar(eins, Bereich, {}, {MachDatum(2027, 1, 5)});
+    EXPECT_FALSE(unlesbar.Schwund_Messen(unlesbar.Planen(nurA), nurA).Bedenklich());
+    const Zustand keiner;
+    const Abgleich erster(keiner, Bereich, {}, {});
+    EXPECT_FALSE(erster.Schwund_Messen(erster.Planen(nurA), nurA).Bedenklich());
+}
+
+TEST(Abgleich, BearbeitungenHier) {
+    const Neun n;
+    struct Fall {
+        const char* was;
+        std::set<Schluessel> hier;
+        std::map<std::string, std::optional<std::string>> vdir;
+        std::vector<Aktion> plan;
+    };
+    auto vdirMit = [&](const char* name, const char* summe) {
+        auto v = n.vdir;
+        v[name] = summe;
+        return v;
+    };
+    const std::vector<Fall> faelle = {
+        {"Text geändert", n.Ohne({S(5, 9, "Zahnarzt")}, {Z(5, 9, 10, "Zahnarzt Dr. Weh")}), n.vdir,
+         {{Schritt::Aendern, "Zahnarzt-5.ics", Z(5, 9, 10, "Zahnarzt Dr. Weh")}}},
+        {"Zeit geändert", n.Ohne({S(6, 12, "Sport")}, {Z(6, 17, 19, "Sport")}), n.vdir,
+         {{Schritt::Aendern, "Sport-6.ics", Z(6, 17, 19, "Sport")}}},
+        {"Text und Ende geändert, derselbe Anfang", n.Ohne({S(7, 15, "Kino")}, {Z(7, 15, 18, "Kino mit Oma")}), n.vdir,
+         {{Schritt::Aendern, "Kino-7.ics", Z(7, 15, 18, "Kino mit Oma")}}},
+        {"zwei Änderungen an einem Tag",
+         n.Ohne({S(5, 9, "Zahnarzt"), S(5, 12, "Sport")}, {Z(5, 10, 11, "Zahnarzt"), Z(5, 12, 13, "Yoga")}), n.vdir,
+         {{Schritt::Aendern, "Sport-5.ics", Z(5, 12, 13, "Yoga")},
+          {Schritt::Aendern, "Zahnarzt-5.ics", Z(5, 10, 11, "Zahnarzt")}}},
+        {"geändert und auf dem Server auch: Konflikt, beide Fassungen bleiben",
+         n.Ohne({S(5, 9, "Zahnarzt")}, {Z(5, 10, 11, "Zahnarzt")}), vdirMit("Zahnarzt-5.ics", "99"),
+         {{Schritt::Konflikt, "Zahnarzt-5.ics"}}},
+        {"gelöscht und ein ganz anderer neu: kein Paar",
+         n.Ohne({S(5, 9, "Zahnarzt")}, {Z(5, 20, 21, "Friseur")}), n.vdir, {{Schritt::Loeschen, "Zahnarzt-5.ics"}}},
+        {"an einem anderen Tag neu: kein Paar", n.Ohne({S(5, 9, "Zahnarzt")}, {Z(8, 9, 10, "Zahnarzt")}), n.vdir,
+         {{Schritt::Loeschen, "Zahnarzt-5.ics"}}},
+    };
+    for (const Fall& f : faelle) {
+        const Abgleich a(n.z, Bereich, f.hier, {});
+        EXPECT_EQ(a.Planen(f.vdir), f.plan) << f.was;
+    }
+
+    // Two of the same text moved on one day: no telling which is which, so both stay a
+    // deletion and a new appointment; a third, clear one is paired all the same.
+    const std::vector<Schluessel> alte = {Z(5, 9, 10, "Sport"), Z(5, 18, 19, "Sport"), Z(5, 12, 13, "Kino")};
+    const std::vector<Schluessel> neue = {Z(5, 10, 11, "Sport"), Z(5, 19, 20, "Sport"), Z(5, 12, 13, "Theater")};
+    EXPECT_EQ(Bearbeitungen_Zuordnen(alte, neue), (std::vector<std::pair<std::size_t, std::size_t>>{{2, 2}}));
+    // A pair made leaves the next one alone: the text pair first, then the one left.
+    EXPECT_EQ(Bearbeitungen_Zuordnen({Z(5, 9, 10, "A"), Z(5, 11, 12, "B")}, {Z(5, 11, 12, "A"), Z(5, 14, 15, "C")}),
+              (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
+}
+
+TEST(Abgleich, TermindateienWieEinzelnGeschrieben) {
+    testhilfe::Zeitzone("Europe/Berlin");
+    std::vector<TerminEintrag> termine;
+    for (int k = 0; k < 6; ++k) {
+        dateistrg::TTermin t;
+        dateistrg::TerminSlot_Leeren(t);
+        t.Beschreibung.Setzen(k == 3 ? std::string(200, 'x') + " lang genug zum Falten \xe4" : "Termin " + std::to_string(k));
+        t.Anfang_Stunde = static_cast<std::uint8_t>(8 + k);
+        t.Ende_Stunde = static_cast<std::uint8_t>(9 + k);
+        t.Anfang_Minute = t.Ende_Minute = 0;
+        termine.push_back({MachDatum(2027, 1 + k, 5), t});
+    }
+    termine.push_back(termine.front()); // the same twice: each alone as well
+    const auto jetzt = plattform::lokal(2026, 12, 15, 12, 0);
+    for (const std::string& zone : {std::string("Europe/Berlin"), std::string()}) {
+        const auto dateien = Termindateien(termine, zone, jetzt);
+        ASSERT_EQ(dateien.size(), termine.size());
+        for (std::size_t i = 0; i < termine.size(); ++i)
+            EXPECT_EQ(dateien[i], Kalender_Schreiben({termine[i]}, {}, zone, jetzt)) << i << " " << zone;
+    }
+}
+
+TEST(Abgleich, AbgelehnteWerdenWiederVersucht) {
+    Zustand z;
+    z.zeitraum = Bereich;
+    // Refused at the last sync (an overlap): asked again while the file is unchanged; not
+    // outside the range, not on a day that cannot be read.
+    z.dateien["voll.ics"] = {"1", {}, true, true, {S(5, 9, "Elternabend")}};
+    z.dateien["alt.ics"] = {"2", {}, true, true, {S(5, 9, "Alt", 1, 2026)}};
+    const std::map<std::string, std::optional<std::string>> vdir = {{"voll.ics", "1"}, {"alt.ics", "2"}};
+    EXPECT_EQ(Abgleich(z, Bereich, {}, {}).Planen(vdir), (std::vector<Aktion>{{Schritt::Wiederholen, "voll.ics"}}));
+    EXPECT_EQ(Abgleich(z, Bereich, {}, {MachDatum(2027, 1, 5)}).Planen(vdir), std::vector<Aktion>{});
+    // Changed there: entered anew, as any change.
+    EXPECT_EQ(Abgleich(z, Bereich, {}, {}).Planen({{"voll.ics", "3"}, {"alt.ics", "2"}}),
+              (std::vector<Aktion>{{Schritt::Eintragen, "voll.ics"}}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -209,12 +398,51 @@ protected:
         int code;
         std::string aus, fehler;
     };
-    Ergebnis Sync() {
+    Ergebnis Sync(std::vector<std::string> mehr = {}) {
         std::istringstream ein;
         std::ostringstream aus, fehler;
         Konsole k{ein, aus, fehler};
-        const int code = Befehl_Ausfuehren({"sync", "--ordner", ordner, vdir}, k, plattform::systemDateisystem(), uhr);
+        std::vector<std::string> argumente = {"sync", "--ordner", ordner};
+        argumente.insert(argumente.end(), mehr.begin(), mehr.end());
+        argumente.push_back(vdir);
+        const int code = Befehl_Ausfuehren(argumente, k, plattform::systemDateisystem(), uhr);
         return {code, aus.str(), fehler.str()};
+    }
+    // Every file of the vdir with its content.
+    std::map<std::string, std::string> Vdir_Inhalt() {
+        std::map<std::string, std::string> inhalt;
+        for (const auto& n : Vdir())
+            inhalt[n] = Lesen(vdir + "/" + n);
+        return inhalt;
+    }
+    // One day's appointments as the store reads them: (start hour, end hour, text).
+    void Tag(dateistrg::Datum tag, std::vector<std::tuple<int, int, std::string>> termine) {
+        dateistrg::TTerminTag t;
+        dateistrg::TerminTag_Leeren(t);
+        for (std::size_t k = 0; k < termine.size(); ++k) {
+            auto& slot = t.Termine[k];
+            slot.Beschreibung.Setzen(std::get<2>(termine[k]));
+            slot.Anfang_Stunde = static_cast<std::uint8_t>(std::get<0>(termine[k]));
+            slot.Ende_Stunde = static_cast<std::uint8_t>(std::get<1>(termine[k]));
+            slot.Anfang_Minute = slot.Ende_Minute = 0;
+        }
+        testhilfe::Ablegen(speicher, t, ordner + "/" + dateistrg::TerminDateiName(tag));
+    }
+    std::vector<std::string> Tag_Lesen(dateistrg::Datum tag) {
+        std::vector<std::string> zeilen;
+        const std::string name = ordner + "/" + dateistrg::TerminDateiName(tag);
+        if (!fs::exists(name)) return zeilen;
+        dateistrg::TTerminTag t;
+        speicher.TerminTag_Lesen(t, name);
+        for (const auto& z : dateistrg::TerminZeilen(t))
+            zeilen.push_back(z.Anfang.substr(0, 5) + "-" + z.Ende.substr(0, 5) + " " + z.Termin);
+        return zeilen;
+    }
+    std::string Zustand_Inhalt() {
+        std::string alles;
+        for (const auto& e : fs::directory_iterator(fs::path(temp.pfad()) / "state" / "wochora"))
+            if (!e.path().string().ends_with(".sperre")) alles += Lesen(e.path().string());
+        return alles;
     }
     std::set<std::string> Vdir() {
         std::set<std::string> namen;
@@ -266,14 +494,18 @@ TEST_F(Abgleichordner, GeburtstageGehenNurInDenKalenderordner) {
     r = Sync();
     EXPECT_EQ(r.code, 0) << r.aus;
     EXPECT_NE(r.aus.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 "
-                         "dort gelöscht; 0 Geburtstage"),
+                         "dort geändert, 0 dort gelöscht; 0 Geburtstage"),
               std::string::npos)
         << r.aus;
     EXPECT_EQ(Lesen(vdir + "/" + name), ics);
 
-    // Deleted in Festora: gone from the vdir.
+    // Deleted in Festora: gone from the vdir. (It was the folder's last day file, so the
+    // guard against an emptied folder asks for the confirmation first.)
     testhilfe::Tag_Loeschen(geburtstage, ordner + "/" + dateistrg::GeburtstagDateiName(3, 4));
     r = Sync();
+    EXPECT_EQ(r.code, 2) << r.aus;
+    EXPECT_EQ(Vdir().size(), 1u);
+    r = Sync({"--loeschen-erlauben"});
     EXPECT_EQ(r.code, 0) << r.aus;
     EXPECT_TRUE(Vdir().empty());
 }
@@ -364,4 +596,209 @@ TEST_F(Abgleichordner, SerieMitUnlesbaremTagWirdNichtDoppelt) {
     EXPECT_EQ(Vdir(), (std::set<std::string>{"serie.ics"}));
     r = Sync();
     EXPECT_EQ(r.code, 0) << r.aus;
+}
+
+// An event that another client made, with all that a phone gives it, edited here: its file is
+// changed in place, and keeps its name, UID and everything but the times and the text.
+TEST_F(Abgleichordner, BearbeitungAendertDieDateiAnIhremOrt) {
+    const auto tag = MachDatum(2027, 1, 5);
+    const std::string fremd =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telefon//DE\r\nBEGIN:VEVENT\r\nUID:elternabend-42@telefon\r\n"
+        "DTSTAMP:20261201T080000Z\r\nDTSTART:20270105T170000Z\r\nDTEND:20270105T183000Z\r\nSEQUENCE:3\r\n"
+        "SUMMARY:Elternabend\r\nDESCRIPTION:Klasse 3b\\, bitte Kuchen mitbringen\r\nLOCATION:Aula\r\n"
+        "CATEGORIES:Schule\r\nATTENDEE;CN=Anna:mailto:anna@example.org\r\nORGANIZER:mailto:ich@example.org\r\n"
+        "X-TELEFON-FARBE:gruen\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Erinnerung\r\n"
+        "TRIGGER:-PT30M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::ofstream(vdir + "/elternabend.ics") << fremd;
+    auto r = Sync();
+    ASSERT_EQ(r.code, 0) << r.aus << r.fehler;
+    ASSERT_EQ(Tag_Lesen(tag), (std::vector<std::string>{"18:00-19:30 Elternabend"}));
+
+    // Moved in the planner by an hour.
+    Tag(tag, {{19, 20, "Elternabend"}});
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("0 in den Kalenderordner geschrieben, 1 dort geändert, 0 dort gelöscht"), std::string::npos)
+        << r.aus;
+    ASSERT_EQ(Vdir(), (std::set<std::string>{"elternabend.ics"}));
+    std::string ics = Lesen(vdir + "/elternabend.ics");
+    for (const char* bleibt :
+         {"UID:elternabend-42@telefon", "SUMMARY:Elternabend\r\n", "DESCRIPTION:Klasse 3b\\, bitte Kuchen mitbringen",
+          "LOCATION:Aula", "CATEGORIES:Schule", "ATTENDEE;CN=Anna:mailto:anna@example.org",
+          "ORGANIZER:mailto:ich@example.org", "X-TELEFON-FARBE:gruen", "BEGIN:VALARM", "TRIGGER:-PT30M",
+          "DTSTART;TZID=Europe/Berlin:20270105T190000", "DTEND;TZID=Europe/Berlin:20270105T200000", "SEQUENCE:4",
+          "LAST-MODIFIED:20261215T110000Z", "DTSTAMP:20261215T110000Z", "BEGIN:VTIMEZONE", "TZID:Europe/Berlin"})
+        EXPECT_NE(ics.find(bleibt), std::string::npos) << bleibt << "\n" << ics;
+    EXPECT_EQ(ics.find("20270105T170000Z"), std::string::npos) << ics;
+    EXPECT_EQ(ics.find("DTSTAMP:20261201T080000Z"), std::string::npos) << ics;
+
+    // Nothing changed since: nothing happens.
+    r = Sync();
+    EXPECT_NE(r.aus.find("0 in den Kalenderordner geschrieben, 0 dort geändert, 0 dort gelöscht"), std::string::npos)
+        << r.aus;
+    EXPECT_EQ(Lesen(vdir + "/elternabend.ics"), ics);
+
+    // Another text at the same time: only the text changes.
+    Tag(tag, {{19, 20, "Elternabend (Turnhalle)"}});
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("1 dort geändert"), std::string::npos) << r.aus;
+    ics = Lesen(vdir + "/elternabend.ics");
+    for (const char* bleibt : {"UID:elternabend-42@telefon", "SUMMARY:Elternabend (Turnhalle)", "LOCATION:Aula",
+                               "BEGIN:VALARM", "DTSTART;TZID=Europe/Berlin:20270105T190000", "SEQUENCE:5"})
+        EXPECT_NE(ics.find(bleibt), std::string::npos) << bleibt << "\n" << ics;
+    EXPECT_EQ(Vdir(), (std::set<std::string>{"elternabend.ics"}));
+
+    // Deleted here, as ever: deleted there.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(tag));
+    Tag(MachDatum(2027, 1, 6), {{9, 10, "Bleibt"}}); // so that the folder is not empty
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(Vdir().count("elternabend.ics"), 0u);
+}
+
+// The working folder emptied (a drive that is not mounted), or most appointments gone: nothing
+// happens on either side until the user confirms it.
+TEST_F(Abgleichordner, SchutzVorMassenloeschung) {
+    for (int t = 4; t <= 11; ++t)
+        Tag(MachDatum(2027, 1, t), {{9, 10, "Termin " + std::to_string(t)}});
+    auto r = Sync();
+    ASSERT_EQ(r.code, 0) << r.aus << r.fehler;
+    const auto vorher = Vdir_Inhalt();
+    ASSERT_EQ(vorher.size(), 8u);
+    const std::string zustand = Zustand_Inhalt();
+
+    // Empty, the same path: stopped, nothing changed anywhere.
+    fs::rename(ordner, ordner + ".voll");
+    fs::create_directories(ordner);
+    r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("enthält im Zeitraum 15.11.2026 bis 15.12.2027 keinen Termin, der letzte Abgleich kannte "
+                            "dort 8 Termine"),
+              std::string::npos)
+        << r.fehler;
+    EXPECT_NE(r.fehler.find("nichts gelöscht und nichts geändert"), std::string::npos) << r.fehler;
+    EXPECT_NE(r.fehler.find("wochora-kalender sync --loeschen-erlauben " + vdir), std::string::npos) << r.fehler;
+    EXPECT_TRUE(Vdir_Inhalt() == vorher);
+    EXPECT_EQ(Zustand_Inhalt(), zustand);
+    EXPECT_TRUE(fs::is_empty(ordner));
+    fs::remove(ordner);
+    fs::rename(ordner + ".voll", ordner);
+
+    // Five of eight gone: stopped as well.
+    for (int t = 4; t <= 8; ++t)
+        fs::remove(ordner + "/" + dateistrg::TerminDateiName(MachDatum(2027, 1, t)));
+    r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("fehlen 5 von 8 Terminen im Zeitraum 15.11.2026 bis 15.12.2027 (5 in den Tagesdateien, 0 im "
+                            "Kalenderordner)"),
+              std::string::npos)
+        << r.fehler;
+    EXPECT_TRUE(Vdir_Inhalt() == vorher);
+
+    // Confirmed: they go there too.
+    r = Sync({"--loeschen-erlauben"});
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("5 dort gelöscht"), std::string::npos) << r.aus;
+    EXPECT_EQ(Vdir().size(), 3u);
+
+    // A single delete is no mass delete.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(MachDatum(2027, 1, 9)));
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(Vdir().size(), 2u);
+
+    // The calendar folder emptied: the day files keep what they have.
+    for (int t = 4; t <= 7; ++t)
+        Tag(MachDatum(2027, 1, t), {{9, 10, "Termin " + std::to_string(t)}});
+    ASSERT_EQ(Sync().code, 0);
+    for (const auto& n : Vdir())
+        fs::remove(vdir + "/" + n);
+    r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("Der Kalenderordner „" + vdir + "“ enthält keinen Termin mehr"), std::string::npos)
+        << r.fehler;
+    for (int t = 4; t <= 7; ++t)
+        EXPECT_EQ(Tag_Lesen(MachDatum(2027, 1, t)).size(), 1u) << t;
+
+    // The option belongs to sync alone.
+    std::istringstream ein;
+    std::ostringstream aus, fehler;
+    Konsole k{ein, aus, fehler};
+    EXPECT_EQ(Befehl_Ausfuehren({"export", "--loeschen-erlauben", "--ordner", ordner, "-"}, k,
+                                plattform::systemDateisystem(), uhr),
+              2);
+}
+
+// Birthdays alone, and the folder empty: they stay in the calendar folder too.
+TEST_F(Abgleichordner, SchutzAuchFuerGeburtstage) {
+    auto tag = testhilfe::GeburtstagTag_Mit({{"Oma", 1940}, {"Opa", 1938}});
+    testhilfe::Ablegen(geburtstage, ordner + "/" + dateistrg::GeburtstagDateiName(3, 4), tag);
+    ASSERT_EQ(Sync().code, 0);
+    const auto vorher = Vdir_Inhalt();
+    ASSERT_EQ(vorher.size(), 2u);
+    fs::remove(ordner + "/" + dateistrg::GeburtstagDateiName(3, 4));
+    const auto r = Sync();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.fehler.find("keinen Termin, der letzte Abgleich kannte dort 2 Termine"), std::string::npos) << r.fehler;
+    EXPECT_TRUE(Vdir_Inhalt() == vorher);
+    EXPECT_EQ(Sync({"--loeschen-erlauben"}).code, 0);
+    EXPECT_TRUE(Vdir().empty());
+}
+
+// The default working folder, missing: never made by the sync.
+TEST_F(Abgleichordner, ArbeitsordnerWirdNieAngelegt) {
+    const fs::path daten = fs::path(temp.pfad()) / "daten";
+    std::map<std::string, std::optional<std::string>> alt;
+    for (const char* n : {"WOCHORA_ORDNER", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        if (const char* w = std::getenv(n)) alt[n] = w;
+        else alt[n] = std::nullopt;
+    unsetenv("WOCHORA_ORDNER");
+    setenv("XDG_DATA_HOME", daten.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (fs::path(temp.pfad()) / "einstellungen").c_str(), 1);
+    std::istringstream ein;
+    std::ostringstream aus, fehler;
+    Konsole k{ein, aus, fehler};
+    const int code = Befehl_Ausfuehren({"sync", vdir}, k, plattform::systemDateisystem(), uhr);
+    for (const auto& [n, w] : alt)
+        if (w) setenv(n.c_str(), w->c_str(), 1);
+        else unsetenv(n.c_str());
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(fehler.str().find("Den Arbeitsordner „" + (daten / "Wochora").string() + "“ gibt es nicht"),
+              std::string::npos)
+        << fehler.str();
+    EXPECT_FALSE(fs::exists(daten));
+}
+
+// An event that its day refused is tried again at every sync, said once, and arrives once its
+// slot is free.
+TEST_F(Abgleichordner, AbgelehnterKommtWennPlatzIst) {
+    const auto tag = MachDatum(2027, 1, 5);
+    Tag(tag, {{9, 10, "Zahnarzt"}});
+    Tag(MachDatum(2027, 1, 6), {{9, 10, "Kino"}});
+    ASSERT_EQ(Sync().code, 0);
+    std::ofstream(vdir + "/elternabend.ics")
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telefon//DE\r\nBEGIN:VEVENT\r\nUID:e@telefon\r\n"
+           "DTSTAMP:20261201T080000Z\r\nDTSTART;TZID=Europe/Berlin:20270105T093000\r\n"
+           "DTEND;TZID=Europe/Berlin:20270105T103000\r\nSUMMARY:Elternabend\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    auto r = Sync();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.aus.find("Übersprungen: „Elternabend“ am 05.01.2027 um 09:30 Uhr"), std::string::npos) << r.aus;
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(r.aus.find("Elternabend"), std::string::npos) << r.aus;
+    EXPECT_EQ(Tag_Lesen(tag), (std::vector<std::string>{"09:00-10:00 Zahnarzt"}));
+
+    // The slot freed here: it arrives with the next sync, and the deleted one goes there.
+    fs::remove(ordner + "/" + dateistrg::TerminDateiName(tag));
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("1 in die Tagesdateien übernommen"), std::string::npos) << r.aus;
+    EXPECT_EQ(Tag_Lesen(tag), (std::vector<std::string>{"09:30-10:30 Elternabend"}));
+    EXPECT_EQ(Vdir().count("elternabend.ics"), 1u);
+    r = Sync();
+    EXPECT_NE(r.aus.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 "
+                         "dort geändert, 0 dort gelöscht"),
+              std::string::npos)
+        << r.aus;
 }

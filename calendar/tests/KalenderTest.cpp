@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace kalender;
 using dateistrg::MachDatum;
 
@@ -35,6 +38,20 @@ std::string Ereignisse(const std::string& vevents) {
 }
 
 const Zeitraum Jahr2026{MachDatum(2026, 1, 1), MachDatum(2026, 12, 31)};
+
+// Under the sanitizers every step costs some times more.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALENDER_LANGSAM 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALENDER_LANGSAM 1
+#endif
+#endif
+#ifdef KALENDER_LANGSAM
+constexpr int Zeitfaktor = 5;
+#else
+constexpr int Zeitfaktor = 1;
+#endif
 
 } // namespace
 
@@ -199,4 +216,106 @@ TEST_F(Kalender, OhneZonennamenInUtc) {
     EXPECT_NE(text.find("DTEND:20260720T093000Z"), std::string::npos);
     EXPECT_NE(text.find("DTSTAMP:20261215T110000Z"), std::string::npos);
     EXPECT_EQ(Zeilen(Kalender_Lesen(text, Jahr2026)), "20.01.2026 10:00-11:30 Frost\n20.07.2026 10:00-11:30 Frost\n");
+}
+
+// A rule from long ago is walked from just before the range, and gives what it gave when it was
+// walked from its start.
+TEST_F(Kalender, WiederholungenVonLangeHer) {
+    struct Fall {
+        const char* name;
+        std::string vevents;
+        Zeitraum bereich;
+        std::string erwartet;
+    };
+    const Zeitraum dezember{MachDatum(2026, 12, 1), MachDatum(2026, 12, 31)};
+    const Fall faelle[] = {
+        {"alle fünf Stunden seit 2000, ohne Zeitzone",
+         "BEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20000105T093000\r\nDTEND:20000105T100000\r\n"
+         "RRULE:FREQ=HOURLY;INTERVAL=5\r\nSUMMARY:Tablette\r\nEND:VEVENT\r\n",
+         {MachDatum(2026, 12, 1), MachDatum(2026, 12, 2)},
+         "01.12.2026 01:30-02:00 Tablette\n01.12.2026 06:30-07:00 Tablette\n01.12.2026 11:30-12:00 Tablette\n"
+         "01.12.2026 16:30-17:00 Tablette\n01.12.2026 21:30-22:00 Tablette\n02.12.2026 02:30-03:00 Tablette\n"
+         "02.12.2026 07:30-08:00 Tablette\n02.12.2026 12:30-13:00 Tablette\n02.12.2026 17:30-18:00 Tablette\n"
+         "02.12.2026 22:30-23:00 Tablette\n"},
+        {"alle zwei Wochen montags und donnerstags seit 1990",
+         "BEGIN:VEVENT\r\nUID:b\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:19900104T180000\r\n"
+         "DTEND;TZID=Europe/Berlin:19900104T190000\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH\r\nSUMMARY:Chor\r\n"
+         "END:VEVENT\r\n",
+         dezember,
+         "03.12.2026 18:00-19:00 Chor\n14.12.2026 18:00-19:00 Chor\n17.12.2026 18:00-19:00 Chor\n"
+         "28.12.2026 18:00-19:00 Chor\n31.12.2026 18:00-19:00 Chor\n"},
+        {"jeden zweiten Dienstag seit 1980, in UTC",
+         "BEGIN:VEVENT\r\nUID:c\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:19800108T080000Z\r\nDTEND:19800108T090000Z\r\n"
+         "RRULE:FREQ=MONTHLY;BYDAY=2TU\r\nSUMMARY:Verein\r\nEND:VEVENT\r\n",
+         dezember, "08.12.2026 09:00-10:00 Verein\n"},
+        {"mit COUNT, lange vor dem Zeitraum zu Ende",
+         "BEGIN:VEVENT\r\nUID:d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:19900105T090000Z\r\nDTEND:19900105T100000Z\r\n"
+         "RRULE:FREQ=SECONDLY;COUNT=5\r\nSUMMARY:Kurz\r\nEND:VEVENT\r\n",
+         dezember, "Übersprungen: „Kurz“ am 05.01.1990: außerhalb des Zeitraums 01.12.2026 bis 31.12.2026\n"},
+        {"mit COUNT bis in den Zeitraum",
+         "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:19501215T150000\r\n"
+         "DTEND;TZID=Europe/Berlin:19501215T160000\r\nRRULE:FREQ=YEARLY;COUNT=100\r\nSUMMARY:Jahrestag\r\n"
+         "END:VEVENT\r\n",
+         dezember, "15.12.2026 15:00-16:00 Jahrestag\n"},
+        {"der 30. Februar: keiner",
+         "BEGIN:VEVENT\r\nUID:f\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260101T090000Z\r\nDTEND:20260101T100000Z\r\n"
+         "RRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\nSUMMARY:Nie\r\nEND:VEVENT\r\n",
+         dezember, "Übersprungen: „Nie“ am 01.01.2026: außerhalb des Zeitraums 01.12.2026 bis 31.12.2026\n"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
+
+    // A rule by the minute that in truth comes once a day: walked as far as the work for one
+    // file goes, and then said, never dropped unsaid (nor called outside the range).
+    const Gelesen g = Kalender_Lesen(
+        Ereignisse("BEGIN:VEVENT\r\nUID:g\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:20000105T090000\r\n"
+                   "DTEND;TZID=Europe/Berlin:20000105T093000\r\nRRULE:FREQ=MINUTELY;BYHOUR=9;BYMINUTE=0\r\n"
+                   "SUMMARY:Morgenrunde\r\nEND:VEVENT\r\n"),
+        {MachDatum(2026, 12, 1), MachDatum(2027, 11, 30)});
+    ASSERT_FALSE(g.termine.empty());
+    EXPECT_EQ(Datum_Text(g.termine.front().tag), "01.12.2026");
+    ASSERT_EQ(g.uebersprungen.size(), 1u);
+    const std::string zeile = g.uebersprungen.front();
+    // The moment named lies after the last instance expanded and before the next one.
+    const std::string letzter = Datum_Text(g.termine.back().tag);
+    const std::string naechster = Datum_Text(dateistrg::PlusTage(g.termine.back().tag, 1));
+    EXPECT_TRUE(zeile.rfind("„Morgenrunde“ am " + letzter + " um ", 0) == 0 ||
+                zeile.rfind("„Morgenrunde“ am " + naechster + " um 0", 0) == 0)
+        << zeile;
+    EXPECT_NE(zeile.find("bis 30.11.2027 nicht ausgeschrieben"), std::string::npos) << zeile;
+}
+
+// Many rules by the second and by the minute from long ago: within a second, and every event
+// that is not in the day files is named.
+TEST_F(Kalender, VieleSekundenregelnKostenWenig) {
+    std::string vevents;
+    for (int i = 0; i < 60; ++i) {
+        char z[400];
+        std::snprintf(z, sizeof z,
+                      "BEGIN:VEVENT\r\nUID:r%d\r\nDTSTAMP:20000101T000000Z\r\nDTSTART:2000010%dT0%d0000Z\r\n"
+                      "DTEND:2000010%dT0%d3000Z\r\nRRULE:FREQ=%s%s\r\nSUMMARY:Regel %d\r\nEND:VEVENT\r\n",
+                      i, 1 + i % 9, i % 10, 1 + i % 9, i % 10, i % 2 ? "MINUTELY" : "SECONDLY",
+                      i % 3 ? "" : ";BYMONTH=2;BYMONTHDAY=30", i);
+        vevents += z;
+    }
+    const auto anfang = std::chrono::steady_clock::now();
+    const Gelesen g = Kalender_Lesen(Ereignisse(vevents), {MachDatum(2026, 12, 15), MachDatum(2027, 12, 15)});
+    const auto dauer = std::chrono::steady_clock::now() - anfang;
+    EXPECT_LT(dauer, std::chrono::seconds(Zeitfaktor)) << std::chrono::duration<double>(dauer).count();
+    int ausgeschrieben = 0, genannt = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::string titel = "Regel " + std::to_string(i);
+        const bool drin = std::any_of(g.termine.begin(), g.termine.end(),
+                                      [&](const Vorhaben& v) { return v.Beschreibung == titel; });
+        const bool gesagt = std::any_of(g.uebersprungen.begin(), g.uebersprungen.end(), [&](const std::string& z) {
+            return z.rfind("„" + titel + "“", 0) == 0 && z.find("nicht ausgeschrieben") != std::string::npos;
+        });
+        // The 30th of February never comes: nothing to expand, said as outside the range.
+        if (i % 3 == 0) continue;
+        EXPECT_TRUE(drin || gesagt) << titel;
+        ausgeschrieben += drin;
+        genannt += gesagt;
+    }
+    EXPECT_GT(genannt, 0);
+    EXPECT_GT(ausgeschrieben, 0);
 }

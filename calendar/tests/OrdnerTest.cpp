@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -487,4 +488,50 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
     EXPECT_NE(jahrhundert.aus.find("20500301T100000"), std::string::npos);
     EXPECT_NE(jahrhundert.aus.find("20500701T100000"), std::string::npos);
     EXPECT_EQ(jahrhundert.aus.find("1950"), std::string::npos);
+}
+
+// A file of many rules by the second and by the minute from long ago, imported as a user
+// would: within a second (some more under the sanitizers), and what was not expanded is said,
+// event by event.
+TEST_F(Kalenderordner, VieleSekundenregelnImportiertInEinerSekunde) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int faktor = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr int faktor = 5;
+#else
+    constexpr int faktor = 1;
+#endif
+#else
+    constexpr int faktor = 1;
+#endif
+    std::string vevents;
+    for (int i = 0; i < 40; ++i) {
+        char z[400];
+        std::snprintf(z, sizeof z,
+                      "BEGIN:VEVENT\r\nUID:r%d\r\nDTSTAMP:20000101T000000Z\r\nDTSTART;TZID=Europe/Berlin:2000010%dT%02d0000\r\n"
+                      "DTEND;TZID=Europe/Berlin:2000010%dT%02d3000\r\nRRULE:FREQ=%s\r\nSUMMARY:Regel %d\r\nEND:VEVENT\r\n",
+                      i, 1 + i % 9, i % 24, 1 + i % 9, i % 24, i % 2 ? "MINUTELY" : "SECONDLY", i);
+        vevents += z;
+    }
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n" + vevents + "END:VCALENDAR\r\n";
+    const auto anfang = std::chrono::steady_clock::now();
+    // A week: the day files written are the same few, however far back the rules begin.
+    const auto r = Aufrufen({"import", "--ordner", temp.pfad(), "--von", "15.12.2026", "--bis", "21.12.2026", "-"}, text);
+    const auto dauer = std::chrono::steady_clock::now() - anfang;
+    EXPECT_LT(dauer, std::chrono::seconds(faktor)) << std::chrono::duration<double>(dauer).count();
+    EXPECT_EQ(r.code, 1);
+    // Every event is in the day files or named as not expanded.
+    const auto tage = Tage(temp.pfad());
+    for (int i = 0; i < 40; ++i) {
+        const std::string titel = "Regel " + std::to_string(i);
+        const bool drin =
+            std::any_of(tage.begin(), tage.end(), [&](const std::string& z) { return z.ends_with(" " + titel); });
+        const bool gesagt = r.aus.find("Übersprungen: „" + titel + "“ am ") != std::string::npos &&
+                            r.aus.find("„" + titel + "“ am ") != std::string::npos;
+        EXPECT_TRUE(drin || gesagt) << titel;
+    }
+    EXPECT_NE(r.aus.find("nicht ausgeschrieben (mehr Aufwand, als eine Datei haben darf)"), std::string::npos)
+        << r.aus.substr(0, 2000);
+    EXPECT_EQ(r.aus.find("außerhalb des Zeitraums"), std::string::npos) << r.aus.substr(0, 2000);
 }

@@ -6,8 +6,12 @@ A private Radicale (its own configuration, storage folder and password file, on 
 step fails. Every wait has an end.
     caldav_abgleich.py path/to/wochora-kalender packaging/systemd/wochora-kalender-sync.service
                        packaging/vdirsyncer-beispiel.conf
-The package's example vdirsyncer configuration is used as it is, with only the server's address,
-user and password filled in, and each sync runs the commands of the package's systemd service.
+The package's example vdirsyncer configuration is used as it is, with only the server's address
+and user filled in; the password comes from a real Secret Service (gnome-keyring-daemon on a D-Bus
+of this run's own) through the example's secret-tool command, or, where none can be started, is
+put in as plain text and that part is said to be skipped. A second pair that cannot reach any
+server stands beside it, so that a sync of every pair would fail. Each sync runs the commands of
+the package's systemd service.
 Exit status 0 when every case held, 1 when one did not, 77 (skipped) when radicale or vdirsyncer
 is not installed.
 """
@@ -88,6 +92,18 @@ class Aufbau:
         self.vdir = self.befehle[0][-1]
         with open(beispiel) as f:
             vorlage = f.read()
+        # The timer syncs the example's pair alone, never the user's others.
+        paare = re.findall(r"^\[pair (\w+)\]$", vorlage, re.M)
+        pruefen(len(paare) == 1, f"Paare des Beispiels: {paare}")
+        self.paar = paare[0]
+        pruefen(self.befehle[1][1:] == ["sync", self.paar],
+                f"der Dienst gleicht nicht genau das Paar {self.paar} ab: {self.befehle[1]}")
+        # No password in the example: it comes from the keyring.
+        pruefen(not re.search(r"^\s*password\s*=", vorlage, re.M), "das Beispiel enthält ein Passwort")
+        holen = re.search(r'^password\.fetch = \["command", "secret-tool", "lookup", (.*)\]$', vorlage, re.M)
+        pruefen(holen, "das Beispiel holt das Passwort nicht mit secret-tool")
+        self.schluessel = re.findall(r'"([^"]*)"', holen.group(1))
+        pruefen(len(self.schluessel) % 2 == 0 and self.schluessel, f"Attribute für secret-tool: {self.schluessel}")
         pfad = re.search(r'^path = "(.*)"$', vorlage, re.M).group(1)
         pruefen(os.path.normpath(pfad.replace("~", self.wurzel)) == os.path.normpath(self.vdir),
                 f"Kalenderordner des Beispiels {pfad}, des Dienstes {self.vdir}")
@@ -95,6 +111,37 @@ class Aufbau:
                   os.path.join(self.wurzel, ".config", "vdirsyncer")):
             os.makedirs(o)
         self.vorlage = vorlage
+
+    def schluesselbund(self):
+        """A Secret Service of this run's own: a private D-Bus, gnome-keyring-daemon on it with an
+        unlocked keyring, and the password stored as the README says. False when none starts."""
+        if not (shutil.which("dbus-daemon") and shutil.which("gnome-keyring-daemon") and shutil.which("secret-tool")):
+            return False
+        laufzeit = os.path.join(self.wurzel, "laufzeit")
+        os.makedirs(laufzeit, mode=0o700)
+        self.umgebung["XDG_RUNTIME_DIR"] = laufzeit
+        self.bus = subprocess.Popen(["timeout", "600", "dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.umgebung, text=True,
+                                    start_new_session=True)
+        adresse = self.bus.stdout.readline().strip()
+        if not adresse:
+            return False
+        self.umgebung["DBUS_SESSION_BUS_ADDRESS"] = adresse
+        self.bund = subprocess.Popen(["timeout", "600", "gnome-keyring-daemon", "--foreground", "--unlock",
+                                      "--components=secrets"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     env=self.umgebung, start_new_session=True)
+        self.bund.stdin.write(b"schluesselbund-des-tests")
+        self.bund.stdin.close()
+        ende = time.monotonic() + 20
+        while time.monotonic() < ende and self.bund.poll() is None:
+            rc, _ = self.lauf(["secret-tool", "store", "--label=vdirsyncer: wochora"] + self.schluessel,
+                              eingabe=PASSWORT)
+            if rc == 0:
+                rc, aus = self.lauf(["secret-tool", "lookup"] + self.schluessel)
+                return rc == 0 and aus.strip() == PASSWORT
+            time.sleep(0.2)
+        return False
 
     def starten(self):
         radicale = self.radicale
@@ -138,10 +185,35 @@ level = warning
 
         vorlage = re.sub(r'^url = ".*"$', f'url = "{self.basis}{self.sammlung}"', self.vorlage, flags=re.M)
         vorlage = re.sub(r'^username = ".*"$', f'username = "{BENUTZER}"', vorlage, flags=re.M)
-        vorlage = re.sub(r'^password = ".*"$', f'password = "{PASSWORT}"', vorlage, flags=re.M)
+        if self.schluesselbund():
+            print("Passwort aus dem Schlüsselbund: secret-tool mit einem eigenen Secret Service (gnome-keyring)")
+        else:
+            print("ÜBERSPRUNGEN: kalender_caldav, Schlüsselbund — kein Secret Service startete (gnome-keyring, "
+                  "libsecret-tools, dbus-daemon); das Passwort steht für diesen Lauf im Klartext in der Konfiguration.")
+            vorlage = re.sub(r'^password\.fetch = .*$', f'password = "{PASSWORT}"', vorlage, flags=re.M)
+        # Another pair of the user that reaches no server: syncing every pair would fail.
+        fremd = os.path.join(self.wurzel, "fremd")
+        os.makedirs(fremd)
+        vorlage += f"""
+[pair fremd]
+a = "fremd_lokal"
+b = "fremd_server"
+collections = null
+
+[storage fremd_lokal]
+type = "filesystem"
+path = "{fremd}/"
+fileext = ".ics"
+
+[storage fremd_server]
+type = "caldav"
+url = "http://127.0.0.1:{self.freier_port()}/fremd/"
+username = "niemand"
+password = "nichts"
+"""
         with open(os.path.join(self.wurzel, ".config", "vdirsyncer", "config"), "w") as f:
             f.write(vorlage)
-        self.vdirsyncer_lauf("discover")
+        self.vdirsyncer_lauf("discover", self.paar)
 
     @staticmethod
     def freier_port():
@@ -155,13 +227,14 @@ level = warning
             return f.read()[-2000:]
 
     def abbauen(self):
-        if self.server and self.server.poll() is None:
-            os.killpg(self.server.pid, signal.SIGTERM)
-            try:
-                self.server.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.server.pid, signal.SIGKILL)
-                self.server.wait()
+        for p in (self.server, getattr(self, "bund", None), getattr(self, "bus", None)):
+            if p and p.poll() is None:
+                os.killpg(p.pid, signal.SIGTERM)
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(p.pid, signal.SIGKILL)
+                    p.wait()
         if hasattr(self, "protokoll"):
             self.protokoll.close()
         shutil.rmtree(self.wurzel, ignore_errors=True)
@@ -212,7 +285,7 @@ level = warning
 
     def runde(self):
         """The server's news fetched first, then what the timer starts: both ways, once."""
-        self.vdirsyncer_lauf("sync")
+        self.vdirsyncer_lauf("sync", self.paar)
         ausgabe = ""
         for befehl in self.befehle:
             rc, aus = self.lauf(befehl)
@@ -347,11 +420,87 @@ def faelle(a):
     pruefen(bericht.count("Konflikt") == 1, f"Konflikt nicht einmal gemeldet: {bericht}")
     print("Auf beiden Seiten geändert: beide Fassungen bleiben, einmal gemeldet")
 
+    # An event that another client made, with a description, a place and an alarm, edited here:
+    # on the server it keeps its UID and all of that, with the new time and text.
+    arzt = winter + datetime.timedelta(days=3)
+    a.put("hautarzt.ics", ereignis("hautarzt@anderer", "Hautarzt", um(arzt, 10), um(arzt, 11),
+                                   "SEQUENCE:2\r\nDESCRIPTION:Überweisung mitbringen\r\nLOCATION:Praxis am Markt\r\n"
+                                   "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Hautarzt\r\nTRIGGER:-PT1H\r\n"
+                                   "END:VALARM\r\n"))
+    a.runde()
+    pruefen(a.tag(arzt) == [("Hautarzt", "10:00-11:00")], f"Hautarzt nicht eingetragen: {a.tag(arzt)}")
+    href = a.sammlung + "hautarzt.ics"
+
+    def auf_server(erwartet_titel, erwartet_beginn, mindestens_folge):
+        ics = a.server_termine().get(href)
+        pruefen(ics is not None, f"{href} ist nicht mehr auf dem Server: {sorted(a.server_termine())}")
+        for teil in ("UID:hautarzt@anderer", f"SUMMARY:{erwartet_titel}\n", "DESCRIPTION:Überweisung mitbringen",
+                     "LOCATION:Praxis am Markt", "BEGIN:VALARM", "TRIGGER:-PT1H",
+                     f"DTSTART;TZID=Europe/Berlin:{arzt:%Y%m%d}T{erwartet_beginn}"):
+            pruefen(teil in ics, f"bearbeitet, auf dem Server fehlt {teil!r}:\n{ics}")
+        folge = int(re.search(r"^SEQUENCE:(\d+)$", ics, re.M).group(1))
+        pruefen(folge >= mindestens_folge, f"SEQUENCE {folge}, erwartet mindestens {mindestens_folge}")
+        pruefen(sum("hautarzt" in h or "Hautarzt" in t for h, t in a.server_termine().items()) == 1,
+                "Hautarzt steht mehrmals auf dem Server")
+        return folge
+
+    # The planner rewrites the day: the appointment at another time...
+    os.unlink(os.path.join(a.ordner, arzt.strftime("%d. %m. %y") + ".dat"))
+    a.importieren(ereignis("hautarzt-neu@test", "Hautarzt", um(arzt, 14), um(arzt, 15)))
+    bericht = a.runde()
+    pruefen("1 dort geändert" in bericht, f"Zeit geändert, Bericht: {bericht}")
+    folge = auf_server("Hautarzt", "140000", 3)
+    # ...and with another text.
+    os.unlink(os.path.join(a.ordner, arzt.strftime("%d. %m. %y") + ".dat"))
+    a.importieren(ereignis("hautarzt-neu2@test", "Hautarzt (Kontrolle)", um(arzt, 14), um(arzt, 15)))
+    a.runde()
+    auf_server("Hautarzt (Kontrolle)", "140000", folge + 1)
+    pruefen(a.tag(arzt) == [("Hautarzt (Kontrolle)", "14:00-15:00")], f"nach der Bearbeitung: {a.tag(arzt)}")
+    print("Hier bearbeitet: auf dem Server dieselbe UID, Beschreibung, Ort und Erinnerung, neue Zeit und neuer Text, "
+          "höhere SEQUENCE")
+
+    # The working folder emptied (the same path, now an empty folder, as an unmounted share
+    # leaves it): the server keeps every event, and the sync ends with 2.
+    a.runde()
+    vorher = a.server_termine()
+    pruefen(len(vorher) >= 5, f"zu wenige Termine für den Fall: {len(vorher)}")
+    os.rename(a.ordner, a.ordner + ".eingebunden")
+    os.makedirs(a.ordner)
+    a.vdirsyncer_lauf("sync", a.paar)
+    rc, aus = a.lauf(a.befehle[0])
+    pruefen(rc == 2, f"leerer Arbeitsordner: Rückgabewert {rc}\n{aus}")
+    pruefen("keinen Termin" in aus and "--loeschen-erlauben" in aus, f"leerer Arbeitsordner, Meldung: {aus}")
+    a.vdirsyncer_lauf("sync", a.paar)
+    pruefen(a.server_termine() == vorher, "leerer Arbeitsordner: der Server hat Termine verloren")
+    pruefen(os.listdir(a.ordner) == [], f"in den leeren Arbeitsordner geschrieben: {os.listdir(a.ordner)}")
+    os.rmdir(a.ordner)
+    os.rename(a.ordner + ".eingebunden", a.ordner)
+    a.runde()
+    pruefen(a.server_termine() == vorher, "nach dem Einbinden: der Server hat sich geändert")
+    print("Leerer Arbeitsordner: der Server behält alles, Rückgabewert 2")
+
+    # Refused for an overlap, said once, and there once its slot is free.
+    voll = winter + datetime.timedelta(days=4)
+    a.importieren(ereignis("friseur@test", "Friseur", um(voll, 9), um(voll, 10)))
+    a.runde()
+    a.put("sprechtag.ics", ereignis("sprechtag@anderer", "Elternsprechtag", um(voll, 9, 30), um(voll, 10, 30)))
+    erste = a.runde()
+    zweite = a.runde()
+    pruefen("Übersprungen: „Elternsprechtag“" in erste, f"Überschneidung nicht gemeldet: {erste}")
+    pruefen("Elternsprechtag" not in zweite, f"Überschneidung zweimal gemeldet: {zweite}")
+    pruefen(a.tag(voll) == [("Friseur", "09:00-10:00")], f"Tag mit Überschneidung: {a.tag(voll)}")
+    os.unlink(os.path.join(a.ordner, voll.strftime("%d. %m. %y") + ".dat"))
+    a.runde()
+    pruefen(a.tag(voll) == [("Elternsprechtag", "09:30-10:30")], f"frei geworden: {a.tag(voll)}")
+    pruefen("Friseur" not in titel_auf_server(a) and "Elternsprechtag" in titel_auf_server(a),
+            f"frei geworden, Server: {titel_auf_server(a)}")
+    print("Abgelehnt wegen Überschneidung: einmal gemeldet, eingetragen, sobald der Platz frei ist")
+
     # A sync with no change in between changes nothing on either side.
     vorher = a.zustand()
     aus = a.runde()
     pruefen(a.zustand() == vorher, "ein Abgleich ohne Änderung hat etwas geändert")
-    pruefen("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 dort gelöscht"
+    pruefen("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben, 0 dort geändert, 0 dort gelöscht"
             in aus, f"ohne Änderung: {aus}")
     print("Zweiter Abgleich ohne Änderung ändert nichts")
 

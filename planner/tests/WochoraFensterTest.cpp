@@ -613,6 +613,10 @@ TEST_F(WochoraFenster, UnsaubererTagKommtZurueckSobaldErSichLesenLaesst) {
 // The working folder renamed while the week shows (or its network drive gone): said once,
 // the days stay as last read, greyed, and nothing can be changed; back again, all is as before.
 TEST_F(WochoraFenster, ArbeitsordnerWegUndWiederDa) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lässt den Ordner, in dem ein Programm arbeitet, nicht umbenennen; dort geht er "
+                    "nur als Netzlaufwerk verloren";
+#endif
     Schreiben(MachDatum(2003, 3, 12), Tag({{"Zahnarzt", 8, 9}}));
     auto p = Starten();
     auto* mittwoch = p->fenster.Ui().Mi_Termine_ListView;

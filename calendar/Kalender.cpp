@@ -1,7 +1,7 @@
 #include "Kalender.h"
 #include "Cp1252.h"
-#include "Windowszonen.h"
 #include "Tagesregeln.h"
+#include "Windowszonen.h"
 
 #include <libical/ical.h>
 
@@ -309,6 +309,19 @@ std::string Geburtstag_Uid(const GeburtstagEintrag& e) {
     return schluessel;
 }
 
+namespace {
+// The VTIMEZONE of zone into the calendar k, named as other programs know the zone: by its
+// plain name, not by libical's prefixed one.
+void Zone_Anhaengen(icalcomponent* k, const std::string& zone) {
+    icaltimezone* z = Eingebaute_Zone(zone);
+    if (!z) return;
+    icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
+    if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+        icalproperty_set_tzid(tzid, zone.c_str());
+    icalcomponent_add_component(k, vtz);
+}
+} // namespace
+
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung) {
@@ -317,15 +330,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
     icalcomponent_add_property(k, icalproperty_new_version("2.0"));
     icalcomponent_add_property(k, icalproperty_new_prodid("-//Wochora//wochora-kalender//DE"));
     icalcomponent_add_property(k, icalproperty_new_calscale("GREGORIAN"));
-    if (!zone.empty()) {
-        if (icaltimezone* z = Eingebaute_Zone(zone)) {
-            icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
-            // Other programs know the zone by its plain name, not by libical's prefixed one.
-            if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
-                icalproperty_set_tzid(tzid, zone.c_str());
-            icalcomponent_add_component(k, vtz);
-        }
-    }
+    if (!zone.empty()) Zone_Anhaengen(k, zone);
     const icaltimetype stempel = Utc_Von_Lokal(jetzt);
     std::map<std::string, int> gesehen;
 
@@ -417,8 +422,8 @@ std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminE
         t.Ende_Stunde != v.Ende_Stunde || t.Ende_Minute != v.Ende_Minute) {
         for (auto art : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DURATION_PROPERTY})
             Entfernen(ev, art);
-        icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtstart, nachher.tag, t.Anfang_Stunde,
-                                                t.Anfang_Minute, zone));
+        icalcomponent_add_property(
+            ev, Zeitfeld(icalproperty_new_dtstart, nachher.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
         icalcomponent_add_property(ev,
                                    Zeitfeld(icalproperty_new_dtend, nachher.tag, t.Ende_Stunde, t.Ende_Minute, zone));
         // The new times name the zone of this machine: its VTIMEZONE comes along where the
@@ -429,13 +434,7 @@ std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminE
             icalproperty* tzid = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
             zoneDa = tzid && icalproperty_get_tzid(tzid) && zone == icalproperty_get_tzid(tzid);
         }
-        if (!zoneDa)
-            if (icaltimezone* z = Eingebaute_Zone(zone)) {
-                icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
-                if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
-                    icalproperty_set_tzid(tzid, zone.c_str());
-                icalcomponent_add_component(k, vtz);
-            }
+        if (!zoneDa) Zone_Anhaengen(k, zone);
     }
     const icaltimetype stempel = Utc_Von_Lokal(jetzt);
     Entfernen(ev, ICAL_DTSTAMP_PROPERTY);
@@ -719,14 +718,29 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
     // The rule's own step in wall-clock seconds; months and years at their shortest.
     long long schritt = 0;
     switch (regel.freq) {
-    case ICAL_SECONDLY_RECURRENCE: schritt = 1; break;
-    case ICAL_MINUTELY_RECURRENCE: schritt = 60; break;
-    case ICAL_HOURLY_RECURRENCE: schritt = 3600; break;
-    case ICAL_DAILY_RECURRENCE: schritt = 86400; break;
-    case ICAL_WEEKLY_RECURRENCE: schritt = 7 * 86400; break;
-    case ICAL_MONTHLY_RECURRENCE: schritt = 28 * 86400; break;
-    case ICAL_YEARLY_RECURRENCE: schritt = 365 * 86400; break;
-    default: return false;
+    case ICAL_SECONDLY_RECURRENCE:
+        schritt = 1;
+        break;
+    case ICAL_MINUTELY_RECURRENCE:
+        schritt = 60;
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        schritt = 3600;
+        break;
+    case ICAL_DAILY_RECURRENCE:
+        schritt = 86400;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        schritt = 7 * 86400;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        schritt = 28 * 86400;
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        schritt = 365 * 86400;
+        break;
+    default:
+        return false;
     }
     schritt *= std::max<long long>(1, regel.interval);
     // COUNT is counted here, so that the walk can be given an end of its own: libical ends
@@ -749,9 +763,8 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
         else
             anfang = Felder_Von_Wand(w0 + (wv - w0 - 1) / schritt * schritt, start);
     }
-    const long long rest = Zeit_Abgelaufen() ? 0
-                                             : std::min(Hoechstens_Schritte_Je_Regel,
-                                                        std::max(0LL, budget_ - schritte_));
+    const long long rest =
+        Zeit_Abgelaufen() ? 0 : std::min(Hoechstens_Schritte_Je_Regel, std::max(0LL, budget_ - schritte_));
     const long long wa = setzen ? wv : Wandsekunden(anfang);
     if (Wandsekunden(bisFelder) < wa) return true; // begins after the range
     if (rest == 0) {
@@ -956,11 +969,10 @@ void Importleser::Lesen(const Ereignis& e) {
         aus_.termine.push_back(std::move(v));
     }
     if (zuDicht)
-        aus_.uebersprungen.push_back(Zeile_Fuer(
-            beschreibung, std::nullopt, zuDicht,
-            "wiederholt sich öfter als " + std::to_string(Hoechstens_Je_Tag) +
-                "-mal am Tag; an solchen Tagen sind nur die ersten " + std::to_string(Hoechstens_Je_Tag) +
-                " ausgeschrieben"));
+        aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, std::nullopt, zuDicht,
+                                                "wiederholt sich öfter als " + std::to_string(Hoechstens_Je_Tag) +
+                                                    "-mal am Tag; an solchen Tagen sind nur die ersten " +
+                                                    std::to_string(Hoechstens_Je_Tag) + " ausgeschrieben"));
     if (abbruch) {
         const std::time_t ab = std::max(*abbruch, Sekunden(Zeit(bereich_.von, 0, 0), Bezug{}));
         aus_.uebersprungen.push_back(
@@ -1032,7 +1044,7 @@ Eintragung Termin_Hinzufuegen(TTerminTag& tag, const Vorhaben& v, std::string& g
         return Eintragung::Abgelehnt;
     }
     dateistrg::Termin_Eintragen(tag, index, v.Beschreibung, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde,
-                             v.Ende_Minute);
+                                v.Ende_Minute);
     dateistrg::Termine_Sortieren(tag);
     return Eintragung::Neu;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -211,15 +212,54 @@ Aufruf Aufruf_Lesen(const std::vector<std::string>& argumente, bool anmeldungErl
     return a;
 }
 
-std::optional<std::string> Einstellungsdatei(const Umgebung& u, const std::string& name) {
+namespace {
+// The XDG rule for a base folder: the variable where it holds an absolute path, else the
+// default below the home folder, HOME from the account where it is unset.
+std::optional<std::string> Benutzerdatei(const Umgebung& u, const char* variable, const fs::path& standard,
+                                         const std::string& name) {
     fs::path heim;
     if (auto h = u.variable("HOME"); h && !h->empty())
         heim = *h;
     else if (auto konto = u.heimAusKonto ? u.heimAusKonto() : std::nullopt)
         heim = *konto;
     if (heim.empty() || !heim.is_absolute()) return std::nullopt;
-    const fs::path einstellungen = Absolut(u.variable("XDG_CONFIG_HOME")).value_or(heim / ".config");
-    return Pfadtext((einstellungen / "wochora" / name).lexically_normal());
+    const fs::path basis = Absolut(u.variable(variable)).value_or(heim / standard);
+    return Pfadtext((basis / "wochora" / name).lexically_normal());
+}
+} // namespace
+
+std::optional<std::string> Einstellungsdatei(const Umgebung& u, const std::string& name) {
+    return Benutzerdatei(u, "XDG_CONFIG_HOME", ".config", name);
+}
+
+std::optional<std::string> Zustandsdatei(const Umgebung& u, const std::string& name) {
+    return Benutzerdatei(u, "XDG_STATE_HOME", fs::path(".local") / "state", name);
+}
+
+bool Eigenen_Ordner_Anlegen(const std::string& pfad, std::error_code& ec) {
+    const fs::path ziel = Pfad(pfad);
+    ec.clear();
+#ifndef _WIN32
+    // Part by part with its rights from the start: no moment in which another user could
+    // enter a new folder, and no process-wide umask changed under other threads.
+    std::vector<fs::path> fehlend;
+    for (fs::path p = ziel; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+        fehlend.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    ec.clear();
+    for (auto it = fehlend.rbegin(); it != fehlend.rend(); ++it)
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            ec = std::error_code(errno, std::generic_category());
+            return false;
+        }
+#else
+    fs::create_directories(ziel, ec);
+#endif
+    std::error_code da;
+    const bool ordner = fs::is_directory(ziel, da);
+    if (!ordner && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+    return ordner;
 }
 
 Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
@@ -396,14 +436,7 @@ Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
         }
         const fs::path oben = ordner.parent_path();
         if (wahl.eigener) {
-#ifndef _WIN32
-            // The user's own data folders are private (XDG rule); umask may narrow further.
-            const mode_t alt = ::umask(077);
-            fs::create_directories(oben, ec);
-            ::umask(alt);
-#else
-            fs::create_directories(oben, ec);
-#endif
+            Eigenen_Ordner_Anlegen(Pfadtext(oben), ec);
         } else if (!fs::is_directory(oben, ec)) {
             w.fehler = "Der Ordner " + Zitat(Pfadtext(oben)) + ", in dem der Arbeitsordner liegen soll, fehlt. " +
                        Laufwerk_Frage;

@@ -78,6 +78,14 @@ Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& umgebung)
 // settings in the registry): ${XDG_CONFIG_HOME:-$HOME/.config}/wochora/<name>, HOME from the
 // account where it is unset. Nothing without an absolute home.
 std::optional<std::string> Einstellungsdatei(const Umgebung& umgebung, const std::string& name);
+// A file the suite keeps for itself from one run to the next (the sync's state), by the same
+// rule: ${XDG_STATE_HOME:-$HOME/.local/state}/wochora/<name>.
+std::optional<std::string> Zustandsdatei(const Umgebung& umgebung, const std::string& name);
+
+// Creates the folder pfad with the parents it lacks, each new one for this user alone (XDG
+// rule for the user's own data); folders that exist keep their rights. true when pfad is a
+// folder afterwards.
+bool Eigenen_Ordner_Anlegen(const std::string& pfad, std::error_code& ec);
 
 // Creates the chosen folder where needed and makes it the process's working folder. A named
 // folder is created as its last part only: a missing parent is most likely a network drive

@@ -137,9 +137,10 @@ public:
         return NurRegulaer(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     }
 
-    std::optional<DateiHandle> erstellen(const std::string& name) override {
-        return NurRegulaer(
-            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    using Dateisystem::erstellen;
+    std::optional<DateiHandle> erstellen(const std::string& name, Rechte rechte) override {
+        return NurRegulaer(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                                  rechte == Rechte::Privat ? 0600 : 0666));
     }
 
     bool ersetzbarMachen(DateiHandle h, const std::string& ziel) override {
@@ -212,6 +213,47 @@ public:
 
     bool umbenennen(const std::string& von, const std::string& ziel) override {
         return ::rename(von.c_str(), ziel.c_str()) == 0;
+    }
+
+    bool hinlegen(const std::string& von, const std::string& ziel) override {
+        if (::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system without it (FUSE, SMB): a hard link never replaces either.
+        if (::link(von.c_str(), ziel.c_str()) == 0) {
+            ::unlink(von.c_str());
+            return true;
+        }
+        if (errno == EEXIST) return false;
+        // Nor links (FAT): asked first, then renamed; only the moment between stays open.
+        struct stat st {};
+        if (::lstat(ziel.c_str(), &st) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename(von.c_str(), ziel.c_str()) == 0;
+    }
+
+    bool sichern(const std::vector<std::string>& namen) override {
+        if (namen.empty()) return true;
+        // One syncfs writes out the whole file system the folder is on, these files with it.
+        const auto ordner = Teilen(namen.front()).first;
+        const int fd = ::open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool gemeinsam = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (gemeinsam) return true;
+        // Where that is refused, each file on its own.
+        bool ok = true;
+        int fehler = 0;
+        for (const auto& name : namen) {
+            const int d = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+            if (d < 0 || (::fsync(d) != 0 && errno != EINVAL && errno != ENOTSUP)) {
+                ok = false;
+                fehler = errno;
+            }
+            if (d >= 0) ::close(d);
+        }
+        errno = fehler;
+        return ok;
     }
 
     bool ordnerSichern(const std::string& name) override { return OrdnerSichern(name); }

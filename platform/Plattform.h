@@ -61,10 +61,14 @@ public:
     // for setting its time where this user may; others may read and write it meanwhile. A
     // file this user may read but not write opens all the same. Never blocks on special files.
     virtual std::optional<DateiHandle> oeffnen(const std::string& name) = 0;
+    // Who may open a new file: whoever the folder lets (a shared working folder: the
+    // process's umask decides), or this user alone (a calendar, the sync's state).
+    enum class Rechte : std::uint8_t { Geteilt, Privat };
     // Creates a new file for reading and writing. Fails when anything of that name exists
     // (a file, a link, a FIFO): the working folder is shared, and whatever lies there may
     // belong to someone else.
-    virtual std::optional<DateiHandle> erstellen(const std::string& name) = 0;
+    virtual std::optional<DateiHandle> erstellen(const std::string& name, Rechte rechte) = 0;
+    std::optional<DateiHandle> erstellen(const std::string& name) { return erstellen(name, Rechte::Geteilt); }
     // Prepares the new file h to replace the file ziel. Fails only when ziel is a file that
     // no one may write (the user's "do not change this"); otherwise the folder's permission
     // decides, as it does for the rename. Where it can, h takes over ziel's access rights;
@@ -85,6 +89,13 @@ public:
     // Replaces ziel atomically; afterwards ziel holds either its old or the new content. A
     // link of that name is replaced itself, never written through.
     virtual bool umbenennen(const std::string& von, const std::string& ziel) = 0;
+    // Puts the file von under the name ziel only while nothing of that name exists: a file
+    // that another program put there meanwhile is never replaced (false, and on Linux errno
+    // EEXIST).
+    virtual bool hinlegen(const std::string& von, const std::string& ziel) = 0;
+    // Makes the files named, all in one folder, written and closed without a flush of their
+    // own, durable together: many files at about the cost of one flush.
+    virtual bool sichern(const std::vector<std::string>& namen) = 0;
     // Makes a rename or delete in the folder of name durable. Only a real write error fails:
     // a folder that cannot be opened for it, or a file system that has no such step, does not.
     virtual bool ordnerSichern(const std::string& name) = 0;

@@ -106,7 +106,9 @@ public:
     }
     // CREATE_NEW fails on anything of that name, a dangling link too; the reparse flag keeps
     // it from creating a file at a link's target.
-    std::optional<DateiHandle> erstellen(const std::string& name) override {
+    using Dateisystem::erstellen;
+    // The user's profile keeps its files to the user by its own access rules.
+    std::optional<DateiHandle> erstellen(const std::string& name, Rechte) override {
         return Oeffnen(name, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT);
     }
     // Windows runs what the shell is handed by its form, not by a run bit: an "MZ" program.
@@ -193,6 +195,22 @@ public:
 
     // MOVEFILE_WRITE_THROUGH and DeleteFile reach the disk with the folder's entry; Windows
     // has no separate flush of a folder.
+    bool hinlegen(const std::string& von, const std::string& ziel) override {
+        // Without MOVEFILE_REPLACE_EXISTING a file of that name stays.
+        return MoveFileExW(Breit(von).c_str(), Breit(ziel).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    }
+
+    bool sichern(const std::vector<std::string>& namen) override {
+        bool ok = true;
+        for (const auto& name : namen) {
+            const HANDLE h = CreateFileW(Breit(name).c_str(), GENERIC_WRITE, Teilen_Alles, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            ok = h != INVALID_HANDLE_VALUE && FlushFileBuffers(h) && ok;
+            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        }
+        return ok;
+    }
+
     bool ordnerSichern(const std::string&) override { return true; }
 
     // Through a handle, as the times of an open file are read: the attributes by name may

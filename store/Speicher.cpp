@@ -1,4 +1,5 @@
 #include "Speicher.h"
+#include "Ablage.h"
 #include "Satz.h"
 
 #include <algorithm>
@@ -34,8 +35,10 @@ std::string Rechnerteil(const std::string& rechner) {
     return t.empty() ? "_" : t;
 }
 
+} // namespace
+
 // A part of this save alone: a random number drawn once per process, and a counter.
-std::string Eindeutig() {
+std::string Eindeutiger_Teil() {
     static const std::uint64_t zufall = [] {
         std::random_device quelle;
         return (static_cast<std::uint64_t>(quelle()) << 32) ^ quelle();
@@ -46,8 +49,6 @@ std::string Eindeutig() {
                   static_cast<unsigned long long>(++zaehler));
     return text;
 }
-
-} // namespace
 
 std::string TempPraefix(const std::string& name) { return OrdnerTeil(name) + "." + NamensTeil(name) + Kennzeichen; }
 
@@ -74,7 +75,7 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
     // A file of this save's own, created new under a name no one can foresee: nothing planted
     // in the shared folder (a link, another day's hard link, a FIFO, another save's file) is
     // ever written through.
-    const std::string temp = TempName(name, ds.rechnerName(), ds.prozessKennung(), Eindeutig());
+    const std::string temp = TempName(name, ds.rechnerName(), ds.prozessKennung(), Eindeutiger_Teil());
     const auto h = ds.erstellen(temp);
     if (!h) {
         Fehler_Melden(code::Erstellen);
@@ -150,15 +151,20 @@ bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uin
 
 void Speicher::Reste_Entfernen(const std::string& name) {
     // Leftovers come from a crash, that is from an earlier run: looking once per day and
-    // run is enough, and spares reading the folder on every save. Only this computer's,
-    // and only those whose process is gone: a save in flight, here or on another computer
-    // sharing the folder, keeps its file whatever the clocks say.
+    // run is enough, and spares reading the folder on every save.
     if (!aufgeraeumt_.insert(name).second) return;
-    auto& ds = u_.dateien;
-    const std::string praefix = TempPraefix(name, ds.rechnerName());
+    dateistrg::Reste_Entfernen(u_.dateien, TempPraefix(name, u_.dateien.rechnerName()));
+}
+
+void Reste_Entfernen(plattform::Dateisystem& ds, const std::string& praefix) {
+    // Only this computer's, and only those whose process is gone.
+    const std::string marke = std::string(Kennzeichen) + Rechnerteil(ds.rechnerName()) + "~";
     const std::uint64_t selbst = ds.prozessKennung();
     for (const auto& rest : ds.auflisten(praefix)) {
-        const std::string teil = NamensTeil(rest).substr(NamensTeil(praefix).size());
+        const std::string name = NamensTeil(rest);
+        const auto stelle = name.rfind(marke);
+        if (stelle == std::string::npos) continue;
+        const std::string teil = name.substr(stelle + marke.size());
         const auto ende = teil.find('~');
         if (ende == 0 || ende == std::string::npos || teil.size() < 4 || teil.compare(teil.size() - 4, 4, ".tmp") != 0)
             continue;

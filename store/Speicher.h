@@ -106,6 +106,8 @@ public:
     // removed or on a share that went away, it is not.
     bool Ordner_Erreichbar();
     const std::string& Ordner() const { return ordner_; }
+    // The file steps this store works with, for a program's other files in the same folders.
+    plattform::Dateisystem& Dateien() const { return u_.dateien; }
 
 protected:
     struct Befund;
@@ -149,6 +151,8 @@ std::string TempPraefix(const std::string& name);
 std::string TempPraefix(const std::string& name, const std::string& rechner);
 std::string TempName(const std::string& name, const std::string& rechner, std::uint64_t prozess,
                      const std::string& eindeutig);
+// A part of a temporary name that no other save, of this process or another, uses.
+std::string Eindeutiger_Teil();
 
 // A change of one day that must not overwrite what another program saved meanwhile. It is
 // applied to the day as last read; when the file turns out to have changed, the day is read

@@ -64,6 +64,7 @@ public:
     bool DateiVorhanden(const std::string& name) { return speicher_.DateiVorhanden(name); }
     bool Ordner_Erreichbar() { return speicher_.Ordner_Erreichbar(); }
     const std::string& Ordner() const { return speicher_.Ordner(); }
+    plattform::Dateisystem& Dateien() const { return speicher_.Dateien(); }
 
     // The file's record in tag, unless a step reported something; stand, when given,
     // receives what was read, whatever was reported.

@@ -16,15 +16,6 @@ Schluessel Schluessel_Von(const Vorhaben& v) {
     return {v.tag, v.Anfang_Stunde, v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute, Ohne_Raender(v.Beschreibung)};
 }
 
-std::string Pruefsumme_Text(std::string_view inhalt) {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : inhalt)
-        h = (h ^ c) * 1099511628211ULL;
-    char s[48];
-    std::snprintf(s, sizeof s, "%016llx-%zx", static_cast<unsigned long long>(h), inhalt.size());
-    return s;
-}
-
 bool Ist_Geburtstagsdatei(const std::string& name) {
     return name.starts_with("geburtstag-") && name.ends_with("@wochora.ics");
 }

@@ -7,6 +7,7 @@
 // guard (Schwund) stops the whole sync until the user confirms it.
 
 #include "Kalender.h"
+#include "Pruefsumme.h"
 
 #include <compare>
 #include <map>
@@ -57,8 +58,8 @@ std::string Zustand_Text(const Zustand& z);
 // Nothing for a text that is not a state of this kind, or is cut off.
 std::optional<Zustand> Zustand_Lesen(std::string_view text);
 
-// The checksum of a vdir file's content (64-bit FNV-1a and the length, in hex).
-std::string Pruefsumme_Text(std::string_view inhalt);
+// The checksum of a vdir file's content: the suite's checksum and the length, in hex.
+using gemeinsam::Pruefsumme_Text;
 
 // A birthday's file is written by the sync alone and never read back into the day files.
 bool Ist_Geburtstagsdatei(const std::string& name);

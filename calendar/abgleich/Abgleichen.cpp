@@ -1,20 +1,15 @@
 #include "Abgleichen.h"
+#include "Ablage.h"
+#include "Arbeitsordner.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
-#include <sstream>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kalender {
 using namespace dateistrg;
@@ -22,142 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> Datei_Lesen(const std::string& pfad) {
-    std::ifstream ein(pfad, std::ios::binary);
-    if (!ein) return std::nullopt;
-    std::ostringstream puffer;
-    puffer << ein.rdbuf();
-    if (ein.bad()) return std::nullopt;
-    return puffer.str();
-}
-
-bool Alles_Schreiben(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// A file replaced whole or not at all: a hidden temporary file of this process beside it,
-// synced, then renamed over it. vdirsyncer and readers of the vdir take only *.ics files.
-bool Sicher_Schreiben(const std::string& ordner, const std::string& name, std::string_view text, mode_t modus) {
-    const std::string ziel = ordner + "/" + name;
-    const std::string temp = ordner + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-    int fd = ::open(temp.c_str(), flags, modus);
-    // Left by a run of this process's number that was cut off: it is ours to remove, and
-    // never written through.
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, modus);
-    if (fd < 0) return false;
-    const bool ok = Alles_Schreiben(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), ziel.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-void Ordner_Sichern(const std::string& ordner) {
-    const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Many files of the vdir written together, at the speed of the disk rather than of one fsync
-// each: every file first into a hidden temporary file of its own, then all of them made durable
-// at once (one syncfs of the vdir's file system; where that fails, an fsync of each), then each
-// renamed into place, then the folder synced. So a file in place is always whole, and the state,
-// written after this, is the commit point: a sync cut off before it only repeats work.
-class Stapel {
-public:
-    // fertig(true) once the file is in place; fertig(false) with errno when it is not.
-    using Fertig = std::function<void(bool)>;
-    explicit Stapel(std::string ordner) : ordner_(std::move(ordner)) {}
-    ~Stapel() {
-        for (const auto& d : offen_)
-            ::unlink(d.temp.c_str());
-    }
-    Stapel(const Stapel&) = delete;
-    Stapel& operator=(const Stapel&) = delete;
-
-    void Schreiben(const std::string& name, std::string_view text, Fertig fertig) {
-        const std::string temp = ordner_ + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
-        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-        int fd = ::open(temp.c_str(), flags, 0600);
-        if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, 0600);
-        if (fd < 0) {
-            fertig(false);
-            return;
-        }
-        const bool ok = Alles_Schreiben(fd, text);
-        const int fehler = errno;
-        if (::close(fd) != 0 || !ok) {
-            ::unlink(temp.c_str());
-            errno = ok ? errno : fehler;
-            fertig(false);
-            return;
-        }
-        offen_.push_back({ordner_ + "/" + name, temp, std::move(fertig)});
-    }
-
-    void Abschliessen() {
-        if (offen_.empty()) return;
-        const int ordner = ::open(ordner_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        bool sicher = ordner >= 0 && ::syncfs(ordner) == 0;
-        int fehler = errno;
-        std::vector<bool> gesichert(offen_.size(), sicher);
-        if (!sicher)
-            for (std::size_t i = 0; i < offen_.size(); ++i) {
-                const int fd = ::open(offen_[i].temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-                gesichert[i] = fd >= 0 && ::fsync(fd) == 0;
-                if (!gesichert[i]) fehler = errno;
-                if (fd >= 0) ::close(fd);
-            }
-        for (std::size_t i = 0; i < offen_.size(); ++i) {
-            auto& d = offen_[i];
-            if (!gesichert[i] || !Neu_Hinlegen(d.temp, d.ziel)) {
-                if (!gesichert[i]) errno = fehler;
-                const int grund = errno;
-                ::unlink(d.temp.c_str());
-                errno = grund;
-                d.fertig(false);
-            } else {
-                d.fertig(true);
-            }
-        }
-        offen_.clear();
-        if (ordner >= 0) {
-            ::fsync(ordner);
-            ::close(ordner);
-        }
-    }
-
-private:
-    // The file into place, never over one of the same name that came meanwhile (EEXIST).
-    static bool Neu_Hinlegen(const std::string& temp, const std::string& ziel) {
-        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, ziel.c_str(), RENAME_NOREPLACE) == 0) return true;
-        if (errno != EINVAL && errno != ENOSYS) return false;
-        // A file system without it: asked first, then renamed.
-        struct stat st;
-        if (::lstat(ziel.c_str(), &st) == 0) {
-            errno = EEXIST;
-            return false;
-        }
-        return ::rename(temp.c_str(), ziel.c_str()) == 0;
-    }
-    struct Datei {
-        std::string ziel, temp;
-        Fertig fertig;
-    };
-    std::string ordner_;
-    std::vector<Datei> offen_;
-};
-
-// A temporary file of Stapel or Sicher_Schreiben that a run cut off left behind: ".<name>.<pid>.tmp".
+// Temporary files of an earlier version of the sync: ".<name>.<process>.tmp", told by their age.
 bool Liegengeblieben(const std::string& name) {
     if (!name.starts_with('.') || !name.ends_with(".tmp")) return false;
     const std::string rest = name.substr(0, name.size() - 4);
@@ -170,38 +30,27 @@ bool Liegengeblieben(const std::string& name) {
 // The vdir's event files: name → checksum, nothing for a file that could not be read. Only the
 // checksums are kept: a sync reads again the few files it has to enter. false when the folder
 // itself cannot be listed.
-bool Vdir_Lesen(const std::string& vdir, std::map<std::string, std::optional<std::string>>& dateien) {
+bool Vdir_Lesen(plattform::Dateisystem& ds, const std::string& vdir,
+                std::map<std::string, std::optional<std::string>>& dateien) {
     std::error_code f;
-    std::string puffer;
+    if (!fs::is_directory(vdir, f)) return false;
+    // What syncs that were cut off left behind goes once their process is gone (this one
+    // holds the lock, so no other sync of this pair writes here).
+    Reste_Entfernen(ds, vdir + "/.");
     const auto stunde = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (fs::directory_iterator it(vdir, f), ende; !f && it != ende; it.increment(f)) {
-        const std::string name = it->path().filename().string();
-        // What a sync cut off an hour ago or more left behind goes (this one holds the lock).
+    // Regular files only: a link in the vdir is not one of its events.
+    for (const std::string& pfad : ds.auflisten(vdir + "/")) {
+        const std::string name = pfad.substr(vdir.size() + 1);
         if (Liegengeblieben(name)) {
             std::error_code g;
-            if (it->last_write_time(g) < stunde && !g) ::unlink(it->path().c_str());
+            if (fs::last_write_time(pfad, g) < stunde && !g) ds.loeschen(pfad);
             continue;
         }
         if (name.starts_with('.') || !name.ends_with(".ics")) continue;
-        std::error_code g;
-        if (!it->is_regular_file(g)) continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-        bool ok = fd >= 0;
-        puffer.clear();
-        while (ok) {
-            char block[16384];
-            const ssize_t n = ::read(fd, block, sizeof block);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            puffer.append(block, static_cast<std::size_t>(n));
-        }
-        if (fd >= 0) ::close(fd);
-        dateien[name] = ok ? std::optional<std::string>(Pruefsumme_Text(puffer)) : std::nullopt;
+        const auto text = Datei_Lesen(ds, pfad);
+        dateien[name] = text ? std::optional<std::string>(Pruefsumme_Text(*text)) : std::nullopt;
     }
-    return !f;
+    return true;
 }
 
 std::string Termin_Text(const Schluessel& s) {
@@ -327,10 +176,13 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
                                   Zeitpunkt jetzt, const std::string& zone, bool loeschenErlaubt,
                                   plattform::Vorwarnzeit vorwarnung) {
     Abgleichbericht b;
+    plattform::Dateisystem& ds = o.termine.Dateien();
+    // The calendar is the user's own: its new files are for the user alone.
+    dateistrg::Ablage ablage(ds, dateistrg::Ablage::Rechte::Privat);
     const Gesammelt g = Ordner_Sammeln(o, bereich);
     std::map<std::string, std::optional<std::string>> dateien;
     // Half a folder would look like appointments deleted here: then nothing is done at all.
-    if (!g.vollstaendig || !Vdir_Lesen(vdir, dateien)) {
+    if (!g.vollstaendig || !Vdir_Lesen(ds, vdir, dateien)) {
         b.fehler = g.fehler;
         if (g.vollstaendig) b.fehler.push_back("Der Kalenderordner „" + vdir + "“ ließ sich nicht lesen.");
         b.abgebrochen = true;
@@ -383,7 +235,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             }
     };
     auto loeschen = [&](const std::string& datei) {
-        if (::unlink((vdir + "/" + datei).c_str()) == 0 || errno == ENOENT) {
+        if (ds.loeschen(vdir + "/" + datei) || errno == ENOENT) {
             z.dateien.erase(datei);
             ++b.geloescht;
         } else {
@@ -406,7 +258,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             // The file keeps its name, its UID and all that other clients gave it.
             const Schluessel& s = *a.neu;
             const auto t = termine.find(s);
-            const auto text = Datei_Lesen(vdir + "/" + a.datei);
+            const auto text = Datei_Lesen(ds, vdir + "/" + a.datei);
             if (!text || Pruefsumme_Text(*text) != alt.pruefsumme || t == termine.end()) {
                 gesperrt.insert(s);
                 b.fehler.push_back("„" + a.datei +
@@ -420,7 +272,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
                 loeschen(a.datei);
                 break;
             }
-            if (!Sicher_Schreiben(vdir, a.datei, *neuerText, 0600)) {
+            if (!ablage.Ersetzen(vdir + "/" + a.datei, *neuerText)) {
                 gesperrt.insert(s);
                 b.fehler.push_back("„" + a.datei + "“ ließ sich im Kalenderordner nicht ändern: " +
                                    std::strerror(errno) + "; das wird beim nächsten Abgleich wieder versucht.");
@@ -464,7 +316,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         case Schritt::Konflikt:
         case Schritt::Nachsehen: {
             // Read once more; what it holds now is what the state will say it held.
-            const auto gelesenerText = Datei_Lesen(vdir + "/" + a.datei);
+            const auto gelesenerText = Datei_Lesen(ds, vdir + "/" + a.datei);
             if (!gelesenerText) {
                 b.fehler.push_back("„" + a.datei + "“ im Kalenderordner ist nicht lesbar und bleibt unberührt.");
                 break;
@@ -613,7 +465,6 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
 
     // Appointments new here become files of their own, named by the export's UID; written
     // together, and recorded in the state once they are in place.
-    Stapel stapel(vdir);
     auto nicht_geschrieben = [&](const std::string& name) {
         b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) + ".");
     };
@@ -654,7 +505,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             for (int n = 2; dateien.count(name) || z.dateien.count(name) || vergeben.count(name); ++n)
                 name = uid + "-" + std::to_string(n) + "@wochora.ics";
             vergeben.insert(name);
-            stapel.Schreiben(name, texte[k].first, [&, name, s, summe = texte[k].second](bool ok) {
+            ablage.Vormerken(vdir + "/" + name, texte[k].first, [&, name, s, summe = texte[k].second](bool ok) {
                 if (!ok) return nicht_geschrieben(name);
                 z.dateien[name] = Dateistand{summe, {s}, true, false};
                 ++b.geschrieben;
@@ -673,21 +524,20 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             continue;
         }
         const std::string text = Kalender_Schreiben({}, {*e}, zone, jetzt, vorwarnung);
-        stapel.Schreiben(name, text, [&, name = name, summe = Pruefsumme_Text(text)](bool ok) {
+        ablage.Vormerken(vdir + "/" + name, text, [&, name = name, summe = Pruefsumme_Text(text)](bool ok) {
             if (!ok) return nicht_geschrieben(name);
             z.geburtstage[name] = summe;
             ++b.geburtstage;
         });
     }
-    stapel.Abschliessen();
+    ablage.Abschliessen();
     for (auto it = z.geburtstage.begin(); it != z.geburtstage.end();) {
         if (gewollt.count(it->first)) {
             ++it;
             continue;
         }
         const auto d = dateien.find(it->first);
-        if (d != dateien.end() && d->second == it->second && ::unlink((vdir + "/" + it->first).c_str()) != 0 &&
-            errno != ENOENT) {
+        if (d != dateien.end() && d->second == it->second && !ds.loeschen(vdir + "/" + it->first) && errno != ENOENT) {
             b.fehler.push_back("„" + it->first + "“ ließ sich im Kalenderordner nicht löschen.");
             ++it;
             continue;
@@ -695,7 +545,8 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         if (d != dateien.end() && d->second == it->second) ++b.geloescht;
         it = z.geburtstage.erase(it);
     }
-    if (b.geschrieben + b.geaendert + b.geloescht + b.geburtstage > 0) Ordner_Sichern(vdir);
+    // A delete must not come back after a power cut (the writes synced their folder already).
+    if (b.geloescht > 0) ds.ordnerSichern(vdir + "/");
     // The range counts as looked at only when every day took its part; otherwise the next
     // sync reads the series again for the new days, and what is there already stays once.
     if (misslungen.empty()) z.zeitraum = bereich;
@@ -706,58 +557,47 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
 // The state file
 
 std::string Zustandsdatei(const std::string& ordner, const std::string& vdir, std::string& fehler) {
-    std::string basis;
-    // A relative XDG_STATE_HOME is to be ignored.
-    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/')
-        basis = x;
-    else if (const char* h = std::getenv("HOME"); h && *h == '/')
-        basis = std::string(h) + "/.local/state";
-    else {
-        fehler = "Der Ort für den Stand des Abgleichs ist unbekannt: HOME ist nicht gesetzt.";
-        return {};
-    }
     std::error_code f;
     const std::string a = fs::weakly_canonical(fs::absolute(ordner, f), f).string();
     const std::string v = fs::weakly_canonical(fs::absolute(vdir, f), f).string();
-    std::string summe = Pruefsumme_Text(a + '\n' + v);
-    summe = summe.substr(0, summe.find('-'));
-    return basis + "/wochora/abgleich-" + summe;
+    char summe[24];
+    std::snprintf(summe, sizeof summe, "%016llx", static_cast<unsigned long long>(gemeinsam::Pruefsumme(a + '\n' + v)));
+    const auto datei = plattform::Zustandsdatei(plattform::systemUmgebung(), std::string("abgleich-") + summe);
+    if (!datei) fehler = "Der Ort für den Stand des Abgleichs ist unbekannt: HOME ist nicht gesetzt.";
+    return datei.value_or("");
 }
 
-Zustandsablage::~Zustandsablage() {
-    if (sperre_ >= 0) ::close(sperre_);
-}
+Zustandsablage::Zustandsablage(plattform::Dateisystem& ds, std::string datei)
+    : ds_(ds), datei_(std::move(datei)), sperre_(datei_ + ".sperre") {}
 
-bool Zustandsablage::Nehmen(std::string& fehler) {
-    const fs::path ordner = fs::path(datei_).parent_path();
+bool Zustandsablage::Nehmen(std::string& fehler, std::chrono::milliseconds grenze,
+                            const std::function<void()>& wartet) {
+    const std::string ordner = fs::path(datei_).parent_path().string();
     std::error_code f;
-    if (!fs::is_directory(ordner, f)) {
-        // The state is the user's own (XDG rule: private).
-        const mode_t alt = ::umask(077);
-        fs::create_directories(ordner, f);
-        ::umask(alt);
-        if (!fs::is_directory(ordner)) {
-            fehler = "Der Ordner „" + ordner.string() + "“ für den Stand des Abgleichs ließ sich nicht anlegen.";
-            return false;
-        }
-    }
-    sperre_ = ::open((datei_ + ".sperre").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (sperre_ < 0) {
-        fehler = "Der Stand des Abgleichs in „" + ordner.string() + "“ ist nicht zugänglich.";
+    // The state is the user's own (XDG rule: private).
+    if (!plattform::Eigenen_Ordner_Anlegen(ordner, f)) {
+        fehler = "Der Ordner „" + ordner + "“ für den Stand des Abgleichs ließ sich nicht anlegen: " + f.message() + ".";
         return false;
     }
-    if (::flock(sperre_, LOCK_EX | LOCK_NB) != 0) {
-        fehler =
-            "Ein anderer Abgleich dieses Ordners mit diesem Kalenderordner läuft gerade; bitte später noch einmal.";
+    switch (sperre_.Nehmen(grenze, wartet)) {
+    case plattform::Sperre::Ausgang::Genommen:
+        return true;
+    case plattform::Sperre::Ausgang::Fehler:
+        fehler = "Der Stand des Abgleichs in „" + ordner + "“ ist nicht zugänglich.";
         return false;
+    case plattform::Sperre::Ausgang::Besetzt:
+        break;
     }
-    return true;
+    fehler = "Ein anderer Abgleich dieses Ordners mit diesem Kalenderordner läuft seit mehr als " +
+             std::to_string(std::chrono::duration_cast<std::chrono::minutes>(grenze).count()) +
+             " Minuten und ist nicht fertig geworden; dieser Abgleich hat nichts getan.";
+    return false;
 }
 
 Zustand Zustandsablage::Laden(std::string& hinweis) {
     std::error_code f;
     if (!fs::exists(datei_, f)) return {};
-    const auto text = Datei_Lesen(datei_);
+    const auto text = Datei_Lesen(ds_, datei_);
     std::optional<Zustand> z;
     if (text) z = Zustand_Lesen(*text);
     if (z) gelesen_ = text;
@@ -771,14 +611,14 @@ Zustand Zustandsablage::Laden(std::string& hinweis) {
 }
 
 bool Zustandsablage::Sichern(const Zustand& z, std::string& fehler) {
-    const fs::path p(datei_);
     const std::string text = Zustand_Text(z);
     if (text == gelesen_) return true;
-    if (!Sicher_Schreiben(p.parent_path().string(), p.filename().string(), text, 0600)) {
+    dateistrg::Ablage ablage(ds_, dateistrg::Ablage::Rechte::Privat);
+    if (!ablage.Ersetzen(datei_, text)) {
         fehler = "Der Stand des Abgleichs ließ sich nicht speichern („" + datei_ + "“): " + std::strerror(errno) + ".";
         return false;
     }
-    Ordner_Sichern(p.parent_path().string());
+    gelesen_ = text;
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include "Abgleich.h"
 #include "Ordner.h"
+#include "Sperre.h"
+
+#include <chrono>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -37,27 +41,31 @@ std::vector<std::string> Termindateien(const std::vector<TerminEintrag>& termine
 // fehler, when there is no home.
 std::string Zustandsdatei(const std::string& ordner, const std::string& vdir, std::string& fehler);
 
-// The state file, taken for the process's run (another sync of the same pair waits for
-// nothing and is refused), read, and written back crash-safe.
+// The state file, taken for the process's run (another sync of the same pair waits for it,
+// up to a limit), read, and written back crash-safe.
 class Zustandsablage {
 public:
-    explicit Zustandsablage(std::string datei) : datei_(std::move(datei)) {}
-    ~Zustandsablage();
+    Zustandsablage(plattform::Dateisystem& ds, std::string datei);
     Zustandsablage(const Zustandsablage&) = delete;
     Zustandsablage& operator=(const Zustandsablage&) = delete;
-    // false with fehler when the folder cannot be made or another sync holds it.
-    bool Nehmen(std::string& fehler);
+    // false with fehler when the folder cannot be made, or another sync still holds the
+    // state after grenze; wartet is called once when this one has to wait.
+    bool Nehmen(std::string& fehler, std::chrono::milliseconds grenze = Wartegrenze,
+                const std::function<void()>& wartet = {});
     // The last state; an empty one when there is none, and also (with hinweis) when it
     // cannot be read: then the sync merges as the first one did.
     Zustand Laden(std::string& hinweis);
-    // A temporary file beside it, synced, renamed over it, and the folder synced; nothing
-    // when the state is the one that was read.
+    // Saved whole or not at all (the store's way); nothing when the state is the one that was read.
     bool Sichern(const Zustand& z, std::string& fehler);
 
+    // A first sync of a big calendar on a slow share takes minutes; the timer comes every 15.
+    static constexpr std::chrono::milliseconds Wartegrenze = std::chrono::minutes(10);
+
 private:
+    plattform::Dateisystem& ds_;
     std::string datei_;
     std::optional<std::string> gelesen_;
-    int sperre_ = -1;
+    plattform::Sperre sperre_;
 };
 
 } // namespace kalender

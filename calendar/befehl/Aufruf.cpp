@@ -229,8 +229,13 @@ int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitra
     std::string fehler;
     const std::string datei = Zustandsdatei(ordner, vdir, fehler);
     if (datei.empty()) return l.Aufruffehler(fehler);
-    Zustandsablage ablage(datei);
-    if (!ablage.Nehmen(fehler)) {
+    Zustandsablage ablage(l.dateien, datei);
+    const auto wartet = [&] {
+        l.k.fehler << "wochora-kalender: Ein anderer Abgleich dieses Ordners mit diesem Kalenderordner läuft gerade; "
+                      "dieser wartet, bis er fertig ist.\n"
+                   << std::flush;
+    };
+    if (!ablage.Nehmen(fehler, Zustandsablage::Wartegrenze, wartet)) {
         l.k.fehler << "wochora-kalender: " << fehler << '\n';
         return 2;
     }

@@ -1,5 +1,6 @@
 #include "Kalender.h"
 #include "Cp1252.h"
+#include "Pruefsumme.h"
 #include "Tagesregeln.h"
 #include "Windowszonen.h"
 
@@ -218,13 +219,8 @@ struct IcalFrei {
 };
 using Komponente = std::unique_ptr<icalcomponent, IcalFrei>;
 
-// A number from a text that stays the same from one export to the next.
-std::uint64_t Pruefsumme(std::string_view text) {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : text)
-        h = (h ^ c) * 1099511628211ULL;
-    return h;
-}
+// UIDs are made from texts with the suite's checksum: the same from one export to the next.
+using gemeinsam::Pruefsumme;
 
 icaltimetype Zeit(Datum d, int stunde, int minute) {
     icaltimetype t = icaltime_null_time();

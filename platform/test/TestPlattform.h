@@ -28,7 +28,7 @@ Zeitpunkt lokal(int jahr, unsigned monat, unsigned tag, int stunde = 0, int minu
                 int millis = 0);
 
 enum class Schritt { IstDatei, Oeffnen, Erstellen, ErsetzbarMachen, Lesen, Schreiben, Flush, Schliessen, Loeschen,
-                     Umbenennen, OrdnerSichern, ZeitLesen, ZeitSetzen, Ansehen };
+                     Umbenennen, OrdnerSichern, ZeitLesen, ZeitSetzen, Ansehen, Hinlegen, Sichern };
 
 // Passes every call to the real file system, except that it fails the n-th call of a
 // chosen step; it keeps count of the handles that are still open. beiSchritt, when set, runs
@@ -57,9 +57,10 @@ public:
         if (faellt(Schritt::Oeffnen)) return std::nullopt;
         return merken(echt_.oeffnen(n));
     }
-    std::optional<DateiHandle> erstellen(const std::string& n) override {
+    using Dateisystem::erstellen;
+    std::optional<DateiHandle> erstellen(const std::string& n, Rechte r) override {
         if (faellt(Schritt::Erstellen)) return std::nullopt;
-        return merken(echt_.erstellen(n));
+        return merken(echt_.erstellen(n, r));
     }
     bool ersetzbarMachen(DateiHandle h, const std::string& ziel) override {
         return !faellt(Schritt::ErsetzbarMachen) && echt_.ersetzbarMachen(h, ziel);
@@ -85,6 +86,10 @@ public:
     bool umbenennen(const std::string& a, const std::string& b) override {
         return !faellt(Schritt::Umbenennen) && echt_.umbenennen(a, b);
     }
+    bool hinlegen(const std::string& a, const std::string& b) override {
+        return !faellt(Schritt::Hinlegen) && echt_.hinlegen(a, b);
+    }
+    bool sichern(const std::vector<std::string>& n) override { return !faellt(Schritt::Sichern) && echt_.sichern(n); }
     bool ordnerSichern(const std::string& n) override {
         return !faellt(Schritt::OrdnerSichern) && echt_.ordnerSichern(n);
     }

@@ -1,6 +1,8 @@
 // The sync's decisions as a table, without any file; then the command on folders of the
 // test's own where no server is needed: birthdays, unreadable days, a lost or broken state.
 #include "Abgleichen.h"
+#include "Ablage.h"
+#include "Speicher.h"
 #include "Aufruf.h"
 #include "GeburtstagSpeicher.h"
 #include "TerminSpeicher.h"
@@ -8,11 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <tuple>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kalender;
 using dateistrg::MachDatum;
@@ -549,13 +557,25 @@ TEST_F(Abgleichordner, OrdnerFehltOderZustandKaputt) {
         << r.aus;
     EXPECT_EQ(Vdir(), vorher);
 
-    // A second sync of the same pair at the same time is refused.
+    // A second sync of the same pair at the same time waits for the first, then runs.
     std::string fehler;
-    Zustandsablage erste(Zustandsdatei(ordner, vdir, fehler));
-    ASSERT_TRUE(erste.Nehmen(fehler)) << fehler;
-    r = Sync();
-    EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.fehler.find("Ein anderer Abgleich"), std::string::npos) << r.fehler;
+    {
+        auto erste = std::make_unique<Zustandsablage>(plattform::systemDateisystem(), Zustandsdatei(ordner, vdir, fehler));
+        ASSERT_TRUE(erste->Nehmen(fehler)) << fehler;
+        // One that gives up at its limit has done nothing.
+        Zustandsablage ungeduldig(plattform::systemDateisystem(), Zustandsdatei(ordner, vdir, fehler));
+        int gewartet = 0;
+        EXPECT_FALSE(ungeduldig.Nehmen(fehler, std::chrono::milliseconds(30), [&] { ++gewartet; }));
+        EXPECT_EQ(gewartet, 1);
+        EXPECT_NE(fehler.find("Ein anderer Abgleich"), std::string::npos) << fehler;
+        auto zweite = std::async(std::launch::async, [&] { return Sync(); });
+        // The second one says that it waits before the first one lets go.
+        EXPECT_EQ(zweite.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        erste.reset();
+        r = zweite.get();
+    }
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(r.fehler.find("läuft gerade; dieser wartet, bis er fertig ist"), std::string::npos) << r.fehler;
 }
 
 TEST_F(Abgleichordner, SerieMitUnlesbaremTagWirdNichtDoppelt) {
@@ -801,4 +821,43 @@ TEST_F(Abgleichordner, AbgelehnterKommtWennPlatzIst) {
                          "dort geändert, 0 dort gelöscht"),
               std::string::npos)
         << r.aus;
+}
+
+// A sync killed in the middle of writing (kill -9, a power cut) leaves its temporary files in the
+// vdir; the next sync removes those whose process is gone, and nothing else.
+TEST_F(Abgleichordner, ResteEinesAbgebrochenenAbgleichsGehen) {
+    auto& ds = plattform::systemDateisystem();
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        dateistrg::Ablage ablage(ds, dateistrg::Ablage::Rechte::Privat);
+        ablage.Vormerken(vdir + "/halb@wochora.ics", "BEGIN:VCALENDAR\r\n", [](bool) {});
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto reste = Vdir();
+    ASSERT_EQ(reste.size(), 1u);
+    const std::string rest = *reste.begin();
+    ASSERT_TRUE(rest.starts_with(".halb@wochora.ics") && rest.ends_with(".tmp")) << rest;
+
+    // Another sync's file still being written (its process lives), and a hidden file of the
+    // user's own, stay.
+    const std::string laufend = fs::path(dateistrg::TempName(vdir + "/neu@wochora.ics", ds.rechnerName(),
+                                                             static_cast<std::uint64_t>(::getppid()), "abc"))
+                                    .filename()
+                                    .string();
+    std::ofstream(vdir + "/" + laufend) << "x";
+    std::ofstream(vdir + "/.notiz.tmp") << "x";
+    Termin(MachDatum(2027, 1, 5), 9, "Zahnarzt");
+    const auto r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    const auto danach = Vdir();
+    EXPECT_FALSE(danach.count(rest));
+    EXPECT_TRUE(danach.count(laufend));
+    EXPECT_TRUE(danach.count(".notiz.tmp"));
+    // The new event in place, and no temporary file of this sync left.
+    EXPECT_EQ(danach.size(), 3u) << ::testing::PrintToString(danach);
 }

@@ -87,17 +87,19 @@ class Aufbau:
                     befehl = [re.sub(r"\$\{(\w+)\}", lambda m: variablen[m.group(1)], w)
                               for w in zeile[len("ExecStart="):].split()]
                     self.befehle.append([self.kalender if w == "/usr/bin/wochora-kalender" else w for w in befehl])
-        pruefen([b[0] for b in self.befehle] == [self.kalender, "/usr/bin/vdirsyncer"],
+        # The server's news first, so that a change on both sides meets in the sync, then this
+        # side's changes to the server.
+        pruefen([b[0] for b in self.befehle] == ["/usr/bin/vdirsyncer", self.kalender, "/usr/bin/vdirsyncer"],
                 f"Befehle des Dienstes: {self.befehle}")
-        self.vdir = self.befehle[0][-1]
+        self.vdir = self.befehle[1][-1]
         with open(beispiel) as f:
             vorlage = f.read()
         # The timer syncs the example's pair alone, never the user's others.
         paare = re.findall(r"^\[pair (\w+)\]$", vorlage, re.M)
         pruefen(len(paare) == 1, f"Paare des Beispiels: {paare}")
         self.paar = paare[0]
-        pruefen(self.befehle[1][1:] == ["sync", self.paar],
-                f"der Dienst gleicht nicht genau das Paar {self.paar} ab: {self.befehle[1]}")
+        for b in (self.befehle[0], self.befehle[2]):
+            pruefen(b[1:] == ["sync", self.paar], f"der Dienst gleicht nicht genau das Paar {self.paar} ab: {b}")
         # No password in the example: it comes from the keyring.
         pruefen(not re.search(r"^\s*password\s*=", vorlage, re.M), "das Beispiel enthält ein Passwort")
         holen = re.search(r'^password\.fetch = \["command", "secret-tool", "lookup", (.*)\]$', vorlage, re.M)
@@ -284,10 +286,12 @@ password = "nichts"
         pruefen(rc == 0, f"vdirsyncer {' '.join(befehl)}: {rc}\n{aus}")
 
     def runde(self):
-        """The server's news fetched first, then what the timer starts: both ways, once."""
-        self.vdirsyncer_lauf("sync", self.paar)
+        """One run of the timer, as its service runs it: both ways, once."""
         ausgabe = ""
         for befehl in self.befehle:
+            if befehl[0] == "/usr/bin/vdirsyncer":
+                self.vdirsyncer_lauf(*befehl[1:])
+                continue
             rc, aus = self.lauf(befehl)
             # The service takes 1 (something reported) as success too.
             pruefen(rc in (0, 1), f"{' '.join(befehl)}: {rc}\n{aus}")
@@ -467,7 +471,7 @@ def faelle(a):
     os.rename(a.ordner, a.ordner + ".eingebunden")
     os.makedirs(a.ordner)
     a.vdirsyncer_lauf("sync", a.paar)
-    rc, aus = a.lauf(a.befehle[0])
+    rc, aus = a.lauf(a.befehle[1])
     pruefen(rc == 2, f"leerer Arbeitsordner: Rückgabewert {rc}\n{aus}")
     pruefen("keinen Termin" in aus and "--loeschen-erlauben" in aus, f"leerer Arbeitsordner, Meldung: {aus}")
     a.vdirsyncer_lauf("sync", a.paar)

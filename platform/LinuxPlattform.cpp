@@ -139,8 +139,11 @@ public:
 
     using Dateisystem::erstellen;
     std::optional<DateiHandle> erstellen(const std::string& name, Rechte rechte) override {
-        return NurRegulaer(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                                  rechte == Rechte::Privat ? 0600 : 0666));
+        // O_EXCL with O_NOFOLLOW makes a new regular file or nothing: no look at it is needed.
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                              rechte == Rechte::Privat ? 0600 : 0666);
+        if (fd < 0) return std::nullopt;
+        return static_cast<DateiHandle>(fd);
     }
 
     bool ersetzbarMachen(DateiHandle h, const std::string& ziel) override {

@@ -22,20 +22,23 @@ std::optional<std::string> Datei_Lesen(plattform::Dateisystem& ds, const std::st
     return text;
 }
 
-Ablage::Ablage(plattform::Dateisystem& ds, Rechte rechte) : ds_(ds), rechte_(rechte), rechner_(ds.rechnerName()) {}
+Ablage::Ablage(plattform::Dateisystem& ds, Rechte rechte)
+    : ds_(ds), rechte_(rechte), rechner_(ds.rechnerName()), prozess_(ds.prozessKennung()) {}
 
 Ablage::~Ablage() {
     for (const auto& d : offen_)
         ds_.loeschen(d.temp);
 }
 
-std::optional<std::string> Ablage::Temporaer_Schreiben(const std::string& name, std::string_view text, bool flush) {
+std::optional<std::string> Ablage::Temporaer_Schreiben(const std::string& name, std::string_view text, bool neu) {
     // Under a name no one can foresee, created new: nothing planted beside the file (a link,
     // a FIFO) is ever written through.
-    const std::string temp = TempName(name, rechner_, ds_.prozessKennung(), Eindeutiger_Teil());
+    const std::string temp = TempName(name, rechner_, prozess_, Eindeutiger_Teil());
     const auto h = ds_.erstellen(temp, rechte_);
     if (!h) return std::nullopt;
-    bool ok = ds_.ersetzbarMachen(*h, name) && ds_.schreiben(*h, text.data(), text.size()) && (!flush || ds_.flush(*h));
+    // A batch's files are flushed together later.
+    bool ok = (neu || ds_.ersetzbarMachen(*h, name)) && ds_.schreiben(*h, text.data(), text.size()) &&
+              (neu || ds_.flush(*h));
     int fehler = errno;
     ok = ds_.schliessen(*h) && ok;
     if (!ok) {
@@ -48,7 +51,7 @@ std::optional<std::string> Ablage::Temporaer_Schreiben(const std::string& name, 
 }
 
 bool Ablage::Ersetzen(const std::string& name, std::string_view text) {
-    const auto temp = Temporaer_Schreiben(name, text, true);
+    const auto temp = Temporaer_Schreiben(name, text, false);
     if (!temp) return false;
     if (!ds_.umbenennen(*temp, name)) {
         const int fehler = errno;
@@ -61,7 +64,7 @@ bool Ablage::Ersetzen(const std::string& name, std::string_view text) {
 }
 
 void Ablage::Vormerken(const std::string& name, std::string_view text, Fertig fertig) {
-    auto temp = Temporaer_Schreiben(name, text, false);
+    auto temp = Temporaer_Schreiben(name, text, true);
     if (!temp) return fertig(false);
     offen_.push_back({name, std::move(*temp), std::move(fertig)});
 }

@@ -6,6 +6,7 @@
 
 #include "Plattform.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ public:
     void Abschliessen();
 
 private:
-    std::optional<std::string> Temporaer_Schreiben(const std::string& name, std::string_view text, bool flush);
+    // neu: the file is put in place only where none of its name exists, so it takes over no rights.
+    std::optional<std::string> Temporaer_Schreiben(const std::string& name, std::string_view text, bool neu);
     struct Offen {
         std::string ziel, temp;
         Fertig fertig;
@@ -54,6 +56,7 @@ private:
     plattform::Dateisystem& ds_;
     Rechte rechte_;
     std::string rechner_;
+    std::uint64_t prozess_;
     std::vector<Offen> offen_;
 };
 

@@ -29,9 +29,10 @@ pruef_pakete=(clang libclang-rt-14-dev)
 fuse_pakete=(fuse3 libfuse2 libglib2.0-0 dosfstools ntfs-3g samba samba-common-bin smbnetfs sshfs openssh-server
              openssh-client)
 case "$auftrag" in
-  # The sync against a private Radicale, with the password from a private Secret Service.
+  # The sync against a private Radicale, with the password from a private Secret Service; the
+  # programs under a private weston with Qt's Wayland plugin.
   test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-dbusmock
-              python3-icalendar radicale vdirsyncer gnome-keyring libsecret-tools) ;;
+              python3-icalendar radicale vdirsyncer gnome-keyring libsecret-tools weston qt6-wayland) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
   pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar) ;;

@@ -321,9 +321,11 @@ sanitizer_und_fuzz() {
   cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWOCHORA_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
   cmake --build build-san
+  # The programs against real display servers (labels wayland, anzeige) test how they meet the
+  # desktop, which the plain run covers; their windows' code runs here in the window tests.
   (cd build-san && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
      LSAN_OPTIONS="suppressions=$PWD/../cmake/lsan-unterdrueckt.txt" UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$(nproc)" -LE fuse)
+     ctest --output-on-failure -j "$(nproc)" -LE 'fuse|wayland|anzeige')
   # The fuzz targets, each from a copy of its committed corpus for a fixed time.
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWOCHORA_FUZZ=ON -DWOCHORA_TESTS=OFF -DWOCHORA_BENCH=OFF >/dev/null

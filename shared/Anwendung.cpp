@@ -99,8 +99,7 @@ void Festes_Fenster(QWidget* w, bool minimieren) {
 bool Desktop_Platziert() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void Zentrieren(QWidget* w) {
-    // Qt would keep the position as the window's own and reckon popups from it, while the
-    // window stands where the desktop put it.
+    // The compositor ignores the position; Qt would still report it as the window's own.
     if (Desktop_Platziert()) return;
     if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
         w->move(bildschirm->availableGeometry().center() - w->rect().center());

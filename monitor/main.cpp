@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QSessionManager>
 
+#include <cstdio>
+
 #ifndef _WIN32
 #include "FreedesktopBenachrichtiger.h"
 #endif
@@ -34,9 +36,15 @@ int main(int argc, char** argv) {
     gemeinsam::QtDialoge dialoge;
     if (!instanz.Erste()) {
         // Shown where it can be (the same display and folder); otherwise the user hears where.
-        if (const auto& a = instanz.Anderswo())
-            dialoge.Hinweis(
-                lunox::Laeuft_Schon_Text(a->anzeige.toStdString(), a->ordner.toStdString(), anzeige.toStdString()));
+        if (const auto& a = instanz.Anderswo()) {
+            const std::string text =
+                lunox::Laeuft_Schon_Text(a->anzeige.toStdString(), a->ordner.toStdString(), anzeige.toStdString());
+            // The terminal or the journal of the start keeps it as well, in one line.
+            QString zeile = QString::fromStdString(text);
+            zeile.replace(QStringLiteral("\r\r"), QStringLiteral(" "));
+            std::fprintf(stderr, "lunox: %s\n", qUtf8Printable(zeile));
+            dialoge.Hinweis(text);
+        }
         return 0;
     }
     // Watching, the monitor shows no window; a closed reminder must not end it.

@@ -29,9 +29,10 @@ pruef_pakete=(clang libclang-rt-14-dev)
 fuse_pakete=(fuse3 libfuse2 libglib2.0-0 dosfstools ntfs-3g samba samba-common-bin smbnetfs sshfs openssh-server
              openssh-client)
 case "$auftrag" in
-  # The sync against a private Radicale, with the password from a private Secret Service.
+  # The sync against a private Radicale, with the password from a private Secret Service; the
+  # programs under a private weston with Qt's Wayland plugin.
   test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-dbusmock
-              python3-icalendar radicale vdirsyncer gnome-keyring libsecret-tools) ;;
+              python3-icalendar radicale vdirsyncer gnome-keyring libsecret-tools weston qt6-wayland) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
   pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar) ;;
@@ -80,23 +81,8 @@ windows_tests() {
   windows_installer_pruefen build-win
 }
 
-# Starts a private Xvfb with screen geometry $1 on a free display number, which Xvfb says
-# itself; sets xvfb (its pid) and anzeige (":N"). Fails when none came up within 10 s.
-xvfb_starten() {
-  local datei
-  datei=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$datei" >/dev/null 2>&1 &
-  xvfb=$!
-  anzeige=""
-  for _ in $(seq 100); do
-    anzeige=$(head -n 1 "$datei")
-    [ -n "$anzeige" ] && break
-    sleep 0.1
-  done
-  rm -f "$datei"
-  [ -n "$anzeige" ] || return 1
-  anzeige=:$anzeige
-}
+# xvfb_starten: a private X server on a free display.
+source scripts/xvfb-starten.sh
 
 # Checks the Windows installer under wine, in a prefix of its own and as its user:
 #  - a silent installation for this user alone: files, shortcuts, App Paths, autostart and the
@@ -335,9 +321,11 @@ sanitizer_und_fuzz() {
   cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWOCHORA_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
   cmake --build build-san
+  # The programs against real display servers (labels wayland, anzeige) test how they meet the
+  # desktop, which the plain run covers; their windows' code runs here in the window tests.
   (cd build-san && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
      LSAN_OPTIONS="suppressions=$PWD/../cmake/lsan-unterdrueckt.txt" UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$(nproc)" -LE fuse)
+     ctest --output-on-failure -j "$(nproc)" -LE 'fuse|wayland|anzeige')
   # The fuzz targets, each from a copy of its committed corpus for a fixed time.
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWOCHORA_FUZZ=ON -DWOCHORA_TESTS=OFF -DWOCHORA_BENCH=OFF >/dev/null

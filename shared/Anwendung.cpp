@@ -96,7 +96,11 @@ void Festes_Fenster(QWidget* w, bool minimieren) {
     w->setFixedSize(w->size());
 }
 
+bool Desktop_Platziert() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void Zentrieren(QWidget* w) {
+    // The compositor ignores the position; Qt would still report it as the window's own.
+    if (Desktop_Platziert()) return;
     if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
         w->move(bildschirm->availableGeometry().center() - w->rect().center());
 }
@@ -119,6 +123,15 @@ void Fester_Dialog(QDialog* d, int breite, int hoehe) {
                       Qt::WindowCloseButtonHint);
     d->setFixedSize(breite, hoehe);
     d->installEventFilter(new BildschirmMitte(d));
+}
+
+QWidget* Besitzer_Fuer_Box() {
+    if (QWidget* aktiv = QApplication::activeWindow()) return aktiv;
+    if (!Desktop_Platziert()) return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) return w;
+    return nullptr;
 }
 
 } // namespace gemeinsam

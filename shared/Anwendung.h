@@ -28,9 +28,23 @@ void Beschriften(QLabel* beschriftung, QWidget* feld);
 QString Name_Aus_Beschriftung(const QString& text);
 // A window of fixed size with system menu and minimise box, no maximise box.
 void Festes_Fenster(QWidget* w, bool minimieren);
+// Whether the desktop places the windows itself and tells a program no screen positions
+// (Wayland): a move() is ignored there, and a dialog appears where the desktop puts it,
+// over its parent when it has one.
+bool Desktop_Platziert();
+// Centres a window on the screen where the program places its windows; where the desktop
+// places them, it leaves the place to the desktop.
 void Zentrieren(QWidget* w);
 // A dialog of fixed size with a title, system menu and close box, centred on the screen
-// each time it is shown, wherever its owner stands.
+// each time it is shown, wherever its owner stands; where the desktop places the windows,
+// it stands where the desktop puts a dialog of its owner.
 void Fester_Dialog(QDialog* d, int breite, int hoehe);
+// The window a message box belongs to, and is centred on: the active window of the
+// program. Where the desktop places the windows, it may give none of them the focus (a
+// reminder that pops up while the user types elsewhere); the box then belongs to the open
+// modal dialog, or else to the shown window, so that the desktop puts it over that one and
+// not anywhere on the screen. Where the program places its windows, a box without an active
+// window stays centred on the screen.
+QWidget* Besitzer_Fuer_Box();
 
 } // namespace gemeinsam

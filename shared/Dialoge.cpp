@@ -1,4 +1,5 @@
 #include "Dialoge.h"
+#include "Anwendung.h"
 #include "Zeichensatz.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ namespace {
 void Box(QMessageBox::Icon symbol, const QString& titel, QString text) {
     // Some texts part their sentences with carriage returns; a label breaks lines at \n.
     text.replace(QChar('\r'), QChar('\n'));
-    QMessageBox box(symbol, titel, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(symbol, titel, text, QMessageBox::NoButton, Besitzer_Fuer_Box());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -31,7 +32,7 @@ void QtDialoge::Hinweis(const std::string& text) {
 
 bool QtDialoge::Bestaetigen(const std::string& frage) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigen"), QString::fromStdString(frage),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, Besitzer_Fuer_Box());
     QPushButton* ja = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton* nein = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     box.setDefaultButton(ja);
@@ -45,7 +46,7 @@ void QtDialoge::Programmfehler(const std::string& text) {
 }
 
 std::optional<QString> QtDialoge::Eingabe(const QString& titel, const QString& frage, const QString& vorgabe) {
-    QDialog d(QApplication::activeWindow());
+    QDialog d(Besitzer_Fuer_Box());
     d.setWindowTitle(titel);
     d.setFixedSize(328, 120);
     QLabel text(frage, &d);

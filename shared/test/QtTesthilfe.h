@@ -59,6 +59,8 @@ inline void Weitermelden(const ::testing::TestPartResult& r) {
 
 struct ModalWache {
     std::function<void(QWidget*)> aktion;
+    bool mit_fokus = true;
+    std::function<bool(QWidget*)> passt;
     QTimer takt;
     QElapsedTimer seit;
     QPointer<QWidget> dialog; // once aktion has run
@@ -100,7 +102,7 @@ inline void Takt(ModalWache& w) {
         return;
     }
     QWidget* m = QApplication::activeModalWidget();
-    if (m && Hat_Fokus(m)) {
+    if (m && (!w.mit_fokus || Hat_Fokus(m)) && (!w.passt || w.passt(m))) {
         w.takt.stop();
         w.gelaufen = true;
         // A failed check inside aktion ends it (ASSERT returns from it) with the window still
@@ -138,11 +140,20 @@ inline void Takt(ModalWache& w) {
 
 } // namespace detail
 
+// Which modal window Im_Naechsten_Modal waits for.
+struct Modal_Wahl {
+    // Only once it holds the focus, as a user finds it. A desktop that gives no window the
+    // focus (a compositor without a keyboard) needs false.
+    bool mit_fokus = true;
+    // Only one for which this holds (one box over another modal window); empty: the next.
+    std::function<bool(QWidget*)> passt{};
+};
+
 // Runs aktion on the next modal window, once it is the active window and holds the keyboard
 // focus, as a user would find it (checked every few milliseconds). Nothing can hang the
 // test: a failed check inside aktion closes the window, and so does a window that does not
 // come, take the focus or close in time; each such case fails the test.
-inline void Im_Naechsten_Modal(std::function<void(QWidget*)> aktion) {
+inline void Im_Naechsten_Modal(std::function<void(QWidget*)> aktion, Modal_Wahl wahl = {}) {
     static const bool eingerichtet = [] {
         ::testing::UnitTest::GetInstance()->listeners().Append(new detail::WachenAufraeumen);
         return true;
@@ -150,6 +161,8 @@ inline void Im_Naechsten_Modal(std::function<void(QWidget*)> aktion) {
     (void)eingerichtet;
     auto& w = *detail::Wachen().emplace_back(std::make_unique<detail::ModalWache>());
     w.aktion = std::move(aktion);
+    w.mit_fokus = wahl.mit_fokus;
+    w.passt = std::move(wahl.passt);
     w.takt.setInterval(5);
     QObject::connect(&w.takt, &QTimer::timeout, [&w] { detail::Takt(w); });
     w.seit.start();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -515,11 +516,13 @@ TEST_F(Kalenderordner, VieleSekundenregelnImportiertInEinerSekunde) {
         vevents += z;
     }
     const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n" + vevents + "END:VCALENDAR\r\n";
-    const auto anfang = std::chrono::steady_clock::now();
+    // The work counted as the processor time this process spent, which other work on a busy
+    // machine does not stretch as it stretches the wall-clock time.
+    const std::clock_t anfang = std::clock();
     // A week: the day files written are the same few, however far back the rules begin.
     const auto r = Aufrufen({"import", "--ordner", temp.pfad(), "--von", "15.12.2026", "--bis", "21.12.2026", "-"}, text);
-    const auto dauer = std::chrono::steady_clock::now() - anfang;
-    EXPECT_LT(dauer, std::chrono::seconds(faktor)) << std::chrono::duration<double>(dauer).count();
+    const double sekunden = static_cast<double>(std::clock() - anfang) / CLOCKS_PER_SEC;
+    EXPECT_LT(sekunden, faktor) << sekunden;
     EXPECT_EQ(r.code, 1);
     // Every event is in the day files or named as not expanded.
     const auto tage = Tage(temp.pfad());

@@ -490,6 +490,11 @@ icaltimezone* Zone_Finden(icalcomponent* kalender, const char* tzid) {
     if (name.starts_with('/')) {
         // libical's own prefixed names, as Evolution writes them.
         if (icaltimezone* z = icaltimezone_get_builtin_timezone_from_tzid(tzid)) return z;
+        // Other programs' prefixes ("/mozilla.org/20070129_1/America/New_York"): the zone
+        // named at the end, when the file does not describe it itself.
+        if (icaltimezone* z = icalcomponent_get_timezone(kalender, tzid)) return z;
+        for (auto pos = name.find('/', 1); pos != std::string_view::npos; pos = name.find('/', pos + 1))
+            if (icaltimezone* z = Eingebaute_Zone(name.substr(pos + 1))) return z;
     }
     if (icaltimezone* z = Eingebaute_Zone(name)) return z;
     const std::string_view iana = Iana_Von_Windows(name);
@@ -497,6 +502,17 @@ icaltimezone* Zone_Finden(icalcomponent* kalender, const char* tzid) {
         if (icaltimezone* z = Eingebaute_Zone(iana)) return z;
     // A zone the file describes itself.
     return icalcomponent_get_timezone(kalender, tzid);
+}
+
+// X-WR-TIMEZONE, the zone that web calendars give a file's floating times.
+std::string Kalenderzone(icalcomponent* kalender) {
+    for (icalproperty* p = icalcomponent_get_first_property(kalender, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(kalender, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const char* wert = icalproperty_get_x(p);
+        if (name && wert && std::string_view(name) == "X-WR-TIMEZONE") return Ohne_Raender(wert);
+    }
+    return {};
 }
 
 Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender, const std::string& hier) {
@@ -518,6 +534,16 @@ Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender,
                 const char* ort = icaltimezone_get_location(b.zone);
                 b.wand = ort && hier == ort;
             }
+            return b;
+        }
+    }
+    // Floating: in the zone that the file names for the whole calendar, where it names one
+    // that is known; otherwise the wall-clock time here.
+    if (const std::string ort = Kalenderzone(kalender); !ort.empty()) {
+        if (icaltimezone* z = Zone_Finden(kalender, ort.c_str()); z && z != icaltimezone_get_utc_timezone()) {
+            b.zone = z;
+            const char* name = icaltimezone_get_location(z);
+            b.wand = !hier.empty() && name && hier == name;
             return b;
         }
     }
@@ -747,6 +773,26 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
     // the search for a next instance only at UNTIL, and never takes both.
     const long long anzahl = regel.count;
     regel.count = 0;
+    // libical compares UNTIL with the instances as they come, and takes an instance without
+    // its zone as UTC: a UTC limit at the start of the last date (as Exchange writes it) would
+    // lose that date east of UTC. UNTIL goes into the start's own reckoning first; a DATE
+    // includes its whole day there, as calendars show it.
+    if (!icaltime_is_null_time(regel.until)) {
+        icaltimetype ende = regel.until;
+        if (ende.is_date) {
+            ende.is_date = 0;
+            ende.hour = 23;
+            ende.minute = 59;
+            ende.second = 59;
+            ende.zone = start.zone;
+        } else if (icaltime_is_utc(ende)) {
+            ende.zone = icaltimezone_get_utc_timezone();
+            ende = Felder_Von(icaltime_as_timet(ende), bezug, start);
+        } else {
+            ende.zone = start.zone;
+        }
+        regel.until = ende;
+    }
     const icaltimetype vonFelder = Felder_Von(beginnt_, bezug, start), bisFelder = Felder_Von(endet_, bezug, start);
     const bool eigenesEnde = !icaltime_is_null_time(regel.until);
     if (eigenesEnde && icaltime_compare(regel.until, vonFelder) < 0) return true; // over before the range

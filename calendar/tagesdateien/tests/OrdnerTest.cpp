@@ -367,6 +367,62 @@ TEST_F(Kalenderordner, JedeFixtureAuchFuerDenZweitenParser) {
     }
 }
 
+namespace {
+
+// What a mainstream calendar shows of a file (recurring_ical_events, on top of icalendar), one
+// line per date "TT.MM.JJJJ hh:mm-hh:mm Titel", sorted; nothing when it is missing.
+std::optional<std::vector<std::string>> Kalender_Zeigt(const std::string& datei, const std::string& von,
+                                                        const std::string& bis) {
+    if (std::system("/usr/bin/python3 -c 'import icalendar, recurring_ical_events' 2>/dev/null") != 0)
+        return std::nullopt;
+    const std::string befehl =
+        std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' --tage " + von + " " + bis + " '" + datei + "' 2>&1";
+    FILE* p = popen(befehl.c_str(), "r");
+    std::vector<std::string> zeilen;
+    char puffer[4096];
+    while (p && std::fgets(puffer, sizeof puffer, p)) {
+        std::string z = puffer;
+        if (!z.empty() && z.back() == '\n') z.pop_back();
+        zeilen.push_back(z);
+    }
+    if (!p || pclose(p) != 0) zeilen.push_back("Fehler des zweiten Parsers");
+    std::sort(zeilen.begin(), zeilen.end());
+    return zeilen;
+}
+
+// The day files' lines in the same shape: "dd. mm. yy hh:mm-hh:mm Text" → "dd.mm.20yy …".
+std::vector<std::string> Wie_Angezeigt(const std::vector<std::string>& tage) {
+    std::vector<std::string> aus;
+    for (const auto& z : tage)
+        aus.push_back(z.substr(0, 2) + "." + z.substr(4, 2) + ".20" + z.substr(8, 2) + z.substr(10));
+    std::sort(aus.begin(), aus.end());
+    return aus;
+}
+
+} // namespace
+
+// Every date of every series arrives as a mainstream calendar shows it, wherever this machine
+// is: a limit in UTC at the start of the last date (as Exchange writes it) east and west of
+// UTC, a limit in local time, zones of old programs, X-WR-TIMEZONE.
+TEST_F(Kalenderordner, JedesDatumWieImKalenderInJederZone) {
+    const char* dateien[] = {"serie_ende.ics", "serie.ics", "outlook.ics", "utc.ics", "schwebend.ics", "alte_zonen.ics"};
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Sydney", "UTC"}) {
+        testhilfe::Zeitzone(zone);
+        for (const char* datei : dateien) {
+            SCOPED_TRACE(std::string(zone) + " " + datei);
+            const auto gezeigt = Kalender_Zeigt(Fixture(datei), "01.01.2026", "31.12.2026");
+            if (!gezeigt) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
+            const std::string ordner = temp.pfad() + "/" + zone + "-" + datei;
+            fs::create_directories(ordner);
+            const auto r =
+                Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture(datei)});
+            EXPECT_EQ(r.code, 0) << r.aus;
+            EXPECT_EQ(Wie_Angezeigt(Tage(ordner)), *gezeigt);
+        }
+    }
+    testhilfe::Zeitzone("Europe/Berlin");
+}
+
 TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {
     const std::string ordner = temp.pfad();
     dateistrg::TTerminTag tag;

@@ -236,6 +236,12 @@ icaltimetype Zeit(Datum d, int stunde, int minute) {
     return t;
 }
 
+// Seconds of a date and time as if every day had 24 hours.
+long long Wandsekunden(const icaltimetype& t) {
+    const auto tag = sys_days{MachDatum(t.year, t.month, t.day)};
+    return (tag.time_since_epoch() + hours{t.hour} + minutes{t.minute} + seconds{t.second}).count();
+}
+
 icaltimetype Tag(Datum d) {
     icaltimetype t = Zeit(d, 0, 0);
     t.is_date = 1;
@@ -310,16 +316,119 @@ std::string Geburtstag_Uid(const GeburtstagEintrag& e) {
 }
 
 namespace {
+
+// Two observances that libical splits where its zone data turns from single changes into a
+// rule (the same offsets and the same rule, the first with an UNTIL, the second from the next
+// change on without one) are one rule: they are joined.
+void Regeln_Zusammenfassen(icalcomponent* vtz) {
+    std::vector<icalcomponent*> teile;
+    for (icalcomponent* c = icalcomponent_get_first_component(vtz, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(vtz, ICAL_ANY_COMPONENT))
+        teile.push_back(c);
+    auto regel = [](icalcomponent* c) -> std::optional<icalrecurrencetype> {
+        icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+        if (!p || icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) return std::nullopt;
+        return icalproperty_get_rrule(p);
+    };
+    auto versatz = [](icalcomponent* c, icalproperty_kind art) {
+        icalproperty* p = icalcomponent_get_first_property(c, art);
+        return !p ? -1 : art == ICAL_TZOFFSETFROM_PROPERTY ? icalproperty_get_tzoffsetfrom(p) : icalproperty_get_tzoffsetto(p);
+    };
+    auto ohneEnde = [](icalrecurrencetype r) {
+        r.until = icaltime_null_time();
+        char* t = icalrecurrencetype_as_string_r(&r);
+        std::string s = t ? t : "";
+        icalmemory_free_buffer(t);
+        return s;
+    };
+    for (icalcomponent* a : teile) {
+        const auto ra = regel(a);
+        if (!ra || icaltime_is_null_time(ra->until)) continue;
+        for (icalcomponent* b : teile) {
+            const auto rb = regel(b);
+            if (b == a || !rb || !icaltime_is_null_time(rb->until) || icalcomponent_isa(a) != icalcomponent_isa(b) ||
+                versatz(a, ICAL_TZOFFSETFROM_PROPERTY) != versatz(b, ICAL_TZOFFSETFROM_PROPERTY) ||
+                versatz(a, ICAL_TZOFFSETTO_PROPERTY) != versatz(b, ICAL_TZOFFSETTO_PROPERTY) ||
+                ohneEnde(*ra) != ohneEnde(*rb))
+                continue;
+            const icaltimetype beginnB = icalcomponent_get_dtstart(b);
+            const long long abstand = Wandsekunden(beginnB) - Wandsekunden(ra->until);
+            if (abstand <= 0 || abstand > 400LL * 86400) continue;
+            icalrecurrencetype offen = *ra;
+            offen.until = icaltime_null_time();
+            icalproperty_set_rrule(icalcomponent_get_first_property(a, ICAL_RRULE_PROPERTY), offen);
+            icalcomponent_remove_component(vtz, b);
+            icalcomponent_free(b);
+            teile.erase(std::find(teile.begin(), teile.end(), b));
+            return Regeln_Zusammenfassen(vtz);
+        }
+    }
+}
+
 // The VTIMEZONE of zone into the calendar k, named as other programs know the zone: by its
-// plain name, not by libical's prefixed one.
-void Zone_Anhaengen(icalcomponent* k, const std::string& zone) {
+// plain name, not by libical's prefixed one. Only the rules from the day ab on: the zone's
+// whole history (Berlin's since 1893, with offsets in seconds) would be most of every file.
+// The rules in force stay open-ended, so that an event moved later on a phone still has them.
+void Zone_Anhaengen(icalcomponent* k, const std::string& zone, Datum ab) {
     icaltimezone* z = Eingebaute_Zone(zone);
     if (!z) return;
     icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
+    // A day earlier: the zone's midnight lies up to 14 hours before UTC's.
+    icaltimetype beginn = Zeit(PlusTage(ab, -1), 0, 0);
+    beginn.zone = icaltimezone_get_utc_timezone();
+    icaltimezone_truncate_vtimezone(vtz, beginn, icaltime_null_time(), 1);
+    Regeln_Zusammenfassen(vtz);
     if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
         icalproperty_set_tzid(tzid, zone.c_str());
+    // libical's own note of the zone's name; the TZID says it already.
+    for (icalproperty* p = icalcomponent_get_first_property(vtz, ICAL_X_PROPERTY); p;) {
+        icalproperty* naechste = icalcomponent_get_next_property(vtz, ICAL_X_PROPERTY);
+        const char* name = icalproperty_get_x_name(p);
+        if (name && std::string_view(name) == "X-LIC-LOCATION") {
+            icalcomponent_remove_property(vtz, p);
+            icalproperty_free(p);
+        }
+        p = naechste;
+    }
     icalcomponent_add_component(k, vtz);
 }
+
+// Whether the wall-clock time exists in the zone (or here, without one): not in the hour that
+// the change to summer time skips.
+bool Zeit_Gibt_Es(Datum d, int stunde, int minute, const std::string& zone) {
+    if (!zone.empty()) {
+        icaltimezone* z = Eingebaute_Zone(zone);
+        if (!z) return true;
+        icaltimetype t = Zeit(d, stunde, minute);
+        const icaltimetype zurueck = icaltime_from_timet_with_zone(icaltime_as_timet_with_zone(t, z), 0, z);
+        return zurueck.hour == stunde && zurueck.minute == minute && zurueck.day == t.day;
+    }
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(d.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(d.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(d.day()));
+    tm.tm_hour = stunde;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    const std::time_t s = std::mktime(&tm);
+    std::tm zurueck{};
+    return localtime_r(&s, &zurueck) && zurueck.tm_hour == stunde && zurueck.tm_min == minute;
+}
+
+// DTSTART and DTEND of an appointment. One that begins in the hour the change to summer time
+// skips keeps the wall-clock time it has in the day file and its length as DURATION: with
+// DTEND, a calendar would move the start to 3:00 but not an end after it, and shorten it, down
+// to nothing.
+void Zeiten_Setzen(icalcomponent* ev, Datum tag, const TTermin& t, const std::string& zone) {
+    icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtstart, tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
+    if (Zeit_Gibt_Es(tag, t.Anfang_Stunde, t.Anfang_Minute, zone)) {
+        icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtend, tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        return;
+    }
+    const int minuten = Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute) - Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
+    icalcomponent_add_property(ev, icalproperty_new_duration(icaldurationtype_from_int(minuten * 60)));
+}
+
 } // namespace
 
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
@@ -330,7 +439,11 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
     icalcomponent_add_property(k, icalproperty_new_version("2.0"));
     icalcomponent_add_property(k, icalproperty_new_prodid("-//Wochora//wochora-kalender//DE"));
     icalcomponent_add_property(k, icalproperty_new_calscale("GREGORIAN"));
-    if (!zone.empty()) Zone_Anhaengen(k, zone);
+    // The zone only where an appointment needs it (birthdays are days), from the first one on.
+    std::optional<Datum> erster;
+    for (const auto& e : termine)
+        if (Termin_Ausgebbar(e.termin) && (!erster || e.tag < *erster)) erster = e.tag;
+    if (!zone.empty() && erster) Zone_Anhaengen(k, zone, *erster);
     const icaltimetype stempel = Utc_Von_Lokal(jetzt);
     std::map<std::string, int> gesehen;
 
@@ -341,9 +454,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
         icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, Termin_Uid(e)).c_str()));
         icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
-        icalcomponent_add_property(ev,
-                                   Zeitfeld(icalproperty_new_dtstart, e.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
-        icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtend, e.tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        Zeiten_Setzen(ev, e.tag, t, zone);
         icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(text).c_str()));
         if (vorwarnung) Alarm_Anhaengen(ev, -*vorwarnung * 60, Utf8_Von_Cp1252(text));
         icalcomponent_add_component(k, ev);
@@ -422,10 +533,7 @@ std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminE
         t.Ende_Stunde != v.Ende_Stunde || t.Ende_Minute != v.Ende_Minute) {
         for (auto art : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DURATION_PROPERTY})
             Entfernen(ev, art);
-        icalcomponent_add_property(
-            ev, Zeitfeld(icalproperty_new_dtstart, nachher.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
-        icalcomponent_add_property(ev,
-                                   Zeitfeld(icalproperty_new_dtend, nachher.tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        Zeiten_Setzen(ev, nachher.tag, t, zone);
         // The new times name the zone of this machine: its VTIMEZONE comes along where the
         // file has none of that name.
         bool zoneDa = zone.empty();
@@ -434,7 +542,7 @@ std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminE
             icalproperty* tzid = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
             zoneDa = tzid && icalproperty_get_tzid(tzid) && zone == icalproperty_get_tzid(tzid);
         }
-        if (!zoneDa) Zone_Anhaengen(k, zone);
+        if (!zoneDa) Zone_Anhaengen(k, zone, nachher.tag);
     }
     const icaltimetype stempel = Utc_Von_Lokal(jetzt);
     Entfernen(ev, ICAL_DTSTAMP_PROPERTY);
@@ -551,11 +659,6 @@ Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender,
     return b;
 }
 
-// Wall-clock arithmetic: seconds of a date and time as if every day had 24 hours.
-long long Wandsekunden(const icaltimetype& t) {
-    const auto tag = sys_days{MachDatum(t.year, t.month, t.day)};
-    return (tag.time_since_epoch() + hours{t.hour} + minutes{t.minute} + seconds{t.second}).count();
-}
 
 Lokal Lokal_Von_Wand(long long s) {
     const sys_seconds zeit{seconds{s}};

@@ -423,6 +423,56 @@ TEST_F(Kalenderordner, JedesDatumWieImKalenderInJederZone) {
     testhilfe::Zeitzone("Europe/Berlin");
 }
 
+// A year of appointments, each in a file of its own as the sync writes them: its zone holds
+// only the rules in force (not Berlin's history since 1893), under a kilobyte an event, read
+// by both parsers. One in the hour the change to summer time skips keeps its length.
+TEST_F(Kalenderordner, JahrInEinzeldateienUnterEinemKilobyte) {
+    std::vector<TerminEintrag> jahr;
+    for (Datum d = MachDatum(2026, 1, 1); d <= MachDatum(2026, 12, 31); d = dateistrg::PlusTage(d, 1))
+        for (int k : {0, 1}) {
+            TerminEintrag e{d, {}};
+            e.termin.Beschreibung.Setzen(k ? "Sprechstunde Dr. M\xfcller" : "Fr\xfch");
+            e.termin.Anfang_Stunde = static_cast<std::uint8_t>(k ? 14 : 2);
+            e.termin.Anfang_Minute = 30;
+            e.termin.Ende_Stunde = static_cast<std::uint8_t>(k ? 15 : 3);
+            e.termin.Ende_Minute = 30;
+            jahr.push_back(e);
+        }
+    std::size_t bytes = 0;
+    std::string fruehling;
+    for (const auto& e : jahr) {
+        const std::string text = Kalender_Schreiben({e}, {}, "Europe/Berlin", uhr.jetzt());
+        bytes += text.size();
+        // libical reads each back as it was in the day file.
+        const Gelesen g = Kalender_Lesen(text, {e.tag, e.tag});
+        ASSERT_EQ(g.termine.size(), 1u) << text;
+        EXPECT_EQ(std::tuple(g.termine[0].tag, g.termine[0].Anfang_Stunde, g.termine[0].Ende_Stunde,
+                             g.termine[0].Ende_Minute),
+                  std::tuple(e.tag, e.termin.Anfang_Stunde, e.termin.Ende_Stunde, e.termin.Ende_Minute));
+        if (e.tag == MachDatum(2026, 3, 29) && e.termin.Anfang_Stunde == 2) fruehling = text;
+    }
+    EXPECT_LT(bytes / jahr.size(), 1024u) << bytes / jahr.size();
+    ASSERT_FALSE(fruehling.empty());
+    EXPECT_EQ(fruehling.find("+005328"), std::string::npos);
+    EXPECT_NE(fruehling.find("DTSTART;TZID=Europe/Berlin:20260329T023000\r\nDURATION:PT1H\r\n"), std::string::npos)
+        << fruehling;
+    // The second parser, on the change day and on an ordinary one: the time that does not exist
+    // is read as the one after the change, an hour long still.
+    const std::string datei = temp.pfad() + "/fruehling.ics", sommer = temp.pfad() + "/sommer.ics";
+    std::ofstream(datei, std::ios::binary) << fruehling;
+    std::ofstream(sommer, std::ios::binary) << Kalender_Schreiben({jahr[400]}, {}, "Europe/Berlin", uhr.jetzt());
+    const auto gezeigt = Kalender_Zeigt(datei, "29.03.2026", "29.03.2026");
+    if (!gezeigt) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
+    EXPECT_EQ(*gezeigt, std::vector<std::string>{"29.03.2026 03:30-04:30 Früh"});
+    EXPECT_EQ(*Kalender_Zeigt(sommer, "01.01.2026", "31.12.2026"),
+              std::vector<std::string>{"20.07.2026 02:30-03:30 Früh"});
+    for (const auto& d : {datei, sommer}) {
+        std::string meldung;
+        ASSERT_TRUE(Python_Liest(d, meldung));
+        EXPECT_EQ(meldung, "") << d;
+    }
+}
+
 TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {
     const std::string ordner = temp.pfad();
     dateistrg::TTerminTag tag;

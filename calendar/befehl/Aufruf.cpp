@@ -165,7 +165,9 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
             return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht gelesen werden.");
         text = puffer.str();
     }
-    const Gelesen gelesen = Kalender_Lesen(text, bereich);
+    const Gelesen gelesen = Kalender_Lesen(text, bereich, true);
+    if (!gelesen.ok && !gelesen.abgebrochen.empty())
+        return l.Aufruffehler("„" + *a.datei + "“ bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen.");
     if (!gelesen.ok) return l.Aufruffehler("„" + *a.datei + "“ ist keine iCalendar-Datei; nichts eingetragen.");
 
     // Only the last folder is made: a missing network share must not become a local folder.
@@ -180,14 +182,17 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     Ordner o{termine, geburtstage, ordner};
     const Importbericht bericht = Ordner_Eintragen(o, gelesen.termine);
 
-    const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size();
+    const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size() +
+                                      static_cast<std::size_t>(gelesen.ausserhalb.anzahl);
+    if (const std::string z = Ausserhalb_Zeile(gelesen, bereich); !z.empty()) l.k.aus << "Übersprungen: " << z << '\n';
     for (const auto& z : gelesen.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
     for (const auto& z : bericht.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
+    if (!gelesen.abgebrochen.empty()) l.k.aus << gelesen.abgebrochen << '\n';
     l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine") << " eingetragen, " << bericht.vorhanden
             << " schon vorhanden, " << uebersprungen << " übersprungen.\n";
-    return uebersprungen == 0 ? 0 : 1;
+    return uebersprungen == 0 && gelesen.abgebrochen.empty() ? 0 : 1;
 }
 
 // What the guard found, in the user's words, and how to go on.

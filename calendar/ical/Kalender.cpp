@@ -766,6 +766,7 @@ struct Beginn {
     std::time_t s;
     icaltimetype felder;
     bool wand;
+    long long dauer; // seconds
 };
 
 class Importleser {
@@ -958,7 +959,7 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
         letzte = t;
         const std::time_t s = Sekunden(t, bezug);
         if (s > bis_) break;
-        if (s >= von_) beginne.push_back({s, t, bezug.wand});
+        if (s >= von_) beginne.push_back({s, t, bezug.wand, beginne.front().dauer});
     }
     icalrecur_iterator_free(it);
     if (Zeit_Abgelaufen() && amEnde) begrenzt = true;
@@ -1016,6 +1017,13 @@ void Importleser::Lesen(const Ereignis& e) {
                                             : static_cast<long long>(Sekunden(ende, endBezug)) - s0;
     } else if (icalproperty* dauerFeld = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
         dauer = icaldurationtype_as_int(icalproperty_get_duration(dauerFeld));
+    } else {
+        Ueberspringen(beschreibung, starttag, "ohne Ende und ohne Dauer");
+        return;
+    }
+    if (dauer < 0) {
+        Ueberspringen(beschreibung, starttag, "endet vor seinem Beginn");
+        return;
     }
     if (dauer < 60) {
         Ueberspringen(beschreibung, starttag, "kürzer als eine Minute");
@@ -1028,7 +1036,7 @@ void Importleser::Lesen(const Ereignis& e) {
 
     // The beginnings: DTSTART, the RRULE's and the RDATEs, without EXDATEs and without the
     // instances that a VEVENT of their own moved (RECURRENCE-ID).
-    std::vector<Beginn> beginne{{s0, start, bezug.wand}};
+    std::vector<Beginn> beginne{{s0, start, bezug.wand, dauer}};
     std::optional<std::time_t> abbruch; // the earliest moment from which on a limit left a rule
     const bool verschiebung = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY) != nullptr;
     if (!verschiebung) {
@@ -1048,7 +1056,17 @@ void Importleser::Lesen(const Ereignis& e) {
             if (!Zeit_Brauchbar(t) || t.is_date) continue;
             Bezug b = Bezug_Von(p, t, e.kalender, hier_);
             if (!b.unbekannt.empty()) b = bezug;
-            beginne.push_back({Sekunden(t, b), t, b.wand});
+            // A period brings its own length.
+            long long laenge = dauer;
+            if (icaltime_is_null_time(dp.time)) {
+                if (!icaltime_is_null_time(dp.period.end) && Zeit_Brauchbar(dp.period.end))
+                    laenge = b.wand ? Wandsekunden(dp.period.end) - Wandsekunden(t)
+                                    : static_cast<long long>(Sekunden(dp.period.end, b)) - Sekunden(t, b);
+                else if (!icaldurationtype_is_null_duration(dp.period.duration))
+                    laenge = icaldurationtype_as_int(dp.period.duration);
+                if (laenge < 60 || laenge > 24 * 60 * 60) laenge = dauer;
+            }
+            beginne.push_back({Sekunden(t, b), t, b.wand, laenge});
         }
     }
     std::set<std::time_t> aus;
@@ -1066,11 +1084,13 @@ void Importleser::Lesen(const Ereignis& e) {
         if (!b.unbekannt.empty()) b = bezug;
         aus.insert(Sekunden(t, b));
     }
+    // The instances that a VEVENT of their own moved: that one shows them.
+    std::set<std::time_t> verschoben;
     if (!verschiebung)
         if (icalproperty* uid = icalcomponent_get_first_property(ev, ICAL_UID_PROPERTY);
             uid && icalproperty_get_uid(uid))
             if (auto v = verschoben_.find(icalproperty_get_uid(uid)); v != verschoben_.end())
-                aus.insert(v->second.begin(), v->second.end());
+                verschoben = v->second;
 
     std::sort(beginne.begin(), beginne.end(), [](const Beginn& a, const Beginn& b) { return a.s < b.s; });
     beginne.erase(
@@ -1085,13 +1105,14 @@ void Importleser::Lesen(const Ereignis& e) {
         std::optional<Lokal> anfang, ende;
         if (!b.wand) {
             anfang = Lokal_Von(b.s);
-            ende = Lokal_Von(static_cast<std::time_t>(b.s + dauer));
+            ende = Lokal_Von(static_cast<std::time_t>(b.s + b.dauer));
         } else if (Tag_Von(b.felder)) {
             anfang = Lokal_Von_Wand(Wandsekunden(b.felder));
-            ende = Lokal_Von_Wand(Wandsekunden(b.felder) + dauer);
+            ende = Lokal_Von_Wand(Wandsekunden(b.felder) + b.dauer);
         }
         if (!anfang || !ende || anfang->tag < bereich_.von || bereich_.bis < anfang->tag) continue;
         imZeitraum = true;
+        if (verschoben.count(b.s)) continue;
         if (++jeTag[anfang->tag] > Hoechstens_Je_Tag) {
             if (!zuDicht) zuDicht = anfang;
             continue;
@@ -1131,19 +1152,112 @@ void Importleser::Lesen(const Ereignis& e) {
                            "Tagesdateien"));
         return;
     }
-    if (!imZeitraum)
-        Ueberspringen(beschreibung, Lokal_Von(s0) ? std::optional<Datum>(Lokal_Von(s0)->tag) : starttag,
-                      std::string(Grund_Ausserhalb) + Datum_Text(bereich_.von) + " bis " + Datum_Text(bereich_.bis));
+    if (!imZeitraum) {
+        // Told once for all such events of the file, with the span of their first dates.
+        const auto tag = Lokal_Von(s0) ? std::optional<Datum>(Lokal_Von(s0)->tag) : starttag;
+        auto& a = aus_.ausserhalb;
+        ++a.anzahl;
+        if (tag && (!a.erster || *tag < *a.erster)) a.erster = tag;
+        if (tag && (!a.letzter || *a.letzter < *tag)) a.letzter = tag;
+    }
 }
 
 } // namespace
 
-Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
+std::string Ausserhalb_Zeile(const Gelesen& g, const Zeitraum& bereich) {
+    const auto& a = g.ausserhalb;
+    if (a.anzahl == 0) return {};
+    std::string z = std::to_string(a.anzahl) + (a.anzahl == 1 ? " Ereignis " : " Ereignisse ") +
+                    std::string(Grund_Ausserhalb) + Datum_Text(bereich.von) + " bis " + Datum_Text(bereich.bis);
+    if (a.erster && a.letzter && *a.erster == *a.letzter)
+        z += " (am " + Datum_Text(*a.erster) + ")";
+    else if (a.erster && a.letzter)
+        z += " (vom " + Datum_Text(*a.erster) + " bis " + Datum_Text(*a.letzter) + ")";
+    return z;
+}
+
+namespace {
+
+// A text that breaks off (a download or a mail cut short) is read up to its last complete
+// component: the components still open there are closed. Empty when nothing is open at the
+// end. ende: where the complete part ends; rest: the summary of an event cut in the middle.
+struct Abbruch {
+    bool offen = false;
+    std::string text;
+    std::size_t ende = 0;
+    std::optional<std::string> rest;
+};
+Abbruch Bis_Zum_Abbruch(const std::string& text) {
+    std::vector<std::string> offen, offenBeiEnde;
+    std::size_t ende = 0;
+    std::optional<std::string> rest;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t nl = text.find('\n', pos);
+        const std::size_t naechste = nl == std::string::npos ? text.size() : nl + 1;
+        std::string zeile = text.substr(pos, naechste - pos);
+        while (!zeile.empty() && (zeile.back() == '\n' || zeile.back() == '\r'))
+            zeile.pop_back();
+        auto gross = [](std::string t) {
+            for (char& c : t)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            return t;
+        };
+        const std::string kopf = gross(zeile.substr(0, 6));
+        if (kopf == "BEGIN:") {
+            offen.push_back(gross(Ohne_Raender(zeile.substr(6))));
+            if (offen.back() == "VEVENT") rest.reset();
+        } else if (kopf.substr(0, 4) == "END:" && !offen.empty()) {
+            offen.pop_back();
+            if (offen.size() <= 1) {
+                ende = naechste;
+                offenBeiEnde = offen;
+            }
+        } else if (!offen.empty() && offen.back() == "VEVENT" && gross(zeile.substr(0, 8)) == "SUMMARY:") {
+            rest = zeile.substr(8);
+        } else if (!offen.empty() && offen.back() == "VEVENT" && gross(zeile.substr(0, 8)) == "SUMMARY;") {
+            const auto doppelpunkt = zeile.find(':');
+            if (doppelpunkt != std::string::npos) rest = zeile.substr(doppelpunkt + 1);
+        }
+        pos = naechste;
+    }
+    if (offen.empty() || offen.front() != "VCALENDAR") return {};
+    Abbruch a;
+    a.offen = true;
+    a.ende = ende;
+    a.text = text.substr(0, ende);
+    for (auto it = offenBeiEnde.rbegin(); it != offenBeiEnde.rend(); ++it)
+        a.text += "END:" + *it + "\r\n";
+    const bool inEreignis = std::find(offen.begin(), offen.end(), "VEVENT") != offen.end();
+    if (inEreignis) a.rest = rest.value_or("");
+    return a;
+}
+
+} // namespace
+
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich, bool abgebrochenLesen) {
     Gelesen aus;
     // libical's parser wants a C string; a NUL byte in the middle ends the text there.
-    const std::string kopie(text);
+    std::string kopie(text);
+    if (const auto nul = kopie.find('\0'); nul != std::string::npos) kopie.resize(nul);
+    std::optional<std::string> abgeschnittenesEreignis;
+    if (abgebrochenLesen) {
+        Abbruch a = Bis_Zum_Abbruch(kopie);
+        // Broken off before any component was complete: nothing to read.
+        if (a.offen && a.ende == 0) {
+            Gelesen nichts;
+            nichts.abgebrochen = "Die Datei bricht ab, bevor ein Ereignis vollständig ist.";
+            return nichts;
+        }
+        if (a.offen) {
+            abgeschnittenesEreignis = a.rest;
+            aus.abgebrochen = a.rest ? "Die Datei bricht mitten in einem Ereignis ab; was danach kam, fehlt."
+                                     : "Die Datei bricht nach ihrem letzten vollständigen Ereignis ab (es fehlt ihr "
+                                       "Schluss END:VCALENDAR); was danach kam, fehlt.";
+            kopie = std::move(a.text);
+        }
+    }
     Komponente wurzel(icalparser_parse_string(kopie.c_str()));
-    if (!wurzel) return aus;
+    if (!wurzel) return Gelesen{};
     std::vector<icalcomponent*> kalender;
     if (icalcomponent_isa(wurzel.get()) == ICAL_VCALENDAR_COMPONENT) {
         kalender.push_back(wurzel.get());
@@ -1164,12 +1278,23 @@ Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
     for (const auto& e : ereignisse)
         for (auto art : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
             aus.wiederholt = aus.wiederholt || icalcomponent_get_first_property(e.ev, art) != nullptr;
+    // A text that broke off is iCalendar only where some event came whole.
+    if (!aus.abgebrochen.empty() && ereignisse.empty()) {
+        Gelesen nichts;
+        nichts.abgebrochen = aus.abgebrochen;
+        return nichts;
+    }
     Importleser leser(bereich, aus);
     leser.Ereignisse_Zaehlen(ereignisse.size());
     for (const auto& e : ereignisse)
         leser.Verschobene_Merken(e);
     for (const auto& e : ereignisse)
         leser.Lesen(e);
+    if (abgeschnittenesEreignis) {
+        const std::string titel = Ohne_Raender(Cp1252_Von_Utf8(*abgeschnittenesEreignis));
+        aus.uebersprungen.push_back("„" + Utf8_Von_Cp1252(titel.empty() ? "(ohne Titel)" : titel) +
+                                    "“: unvollständig, die Datei bricht darin ab");
+    }
     return aus;
 }
 

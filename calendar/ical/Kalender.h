@@ -90,15 +90,27 @@ struct Gelesen {
     std::vector<Vorhaben> termine;          // in the order of the file
     std::vector<std::string> uebersprungen; // one German line per event that no day file can hold
     bool wiederholt = false;                // a repetition, a moved instance or more than one event
+    // The events without a date in the range: how many, and the span of their first dates.
+    struct {
+        int anzahl = 0;
+        std::optional<Datum> erster, letzter;
+    } ausserhalb;
+    // Where the file breaks off before its end: what is missing, in German; empty otherwise
+    // (also set, with ok false, where it breaks off before any event is complete).
+    std::string abgebrochen;
 };
 
-// The reason of a skipped event that has nothing within the range; the lines of Gelesen end
-// with it and the range.
+// The reason of a skipped event that has nothing within the range.
 inline constexpr std::string_view Grund_Ausserhalb = "außerhalb des Zeitraums ";
+// "3 Ereignisse außerhalb des Zeitraums 01.01.2026 bis 31.12.2026 (vom 05.01.2024 bis
+// 20.11.2025)", or empty when there are none.
+std::string Ausserhalb_Zeile(const Gelesen& g, const Zeitraum& bereich);
 
 // Reads every VEVENT of the text (several VCALENDARs one after the other too) and expands
-// its repetitions within the range; times end up in the process's local time.
-Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich);
+// its repetitions within the range; times end up in the process's local time. With
+// abgebrochenLesen, a text that breaks off gives the events complete before that point, and
+// says so in abgebrochen; without it, such a text is no iCalendar.
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich, bool abgebrochenLesen = false);
 
 enum class Eintragung { Neu, Vorhanden, Abgelehnt };
 // Puts v into its day as the editor would: already there (same times and text) counts as

@@ -20,7 +20,7 @@ protected:
     void SetUp() override { testhilfe::Zeitzone("Europe/Berlin"); }
 };
 
-std::string Zeilen(const Gelesen& g) {
+std::string Zeilen(const Gelesen& g, const Zeitraum& bereich = {}) {
     std::string s;
     for (const auto& v : g.termine) {
         char z[64];
@@ -28,6 +28,7 @@ std::string Zeilen(const Gelesen& g) {
                       v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute);
         s += z + Utf8_Von_Cp1252(v.Beschreibung) + "\n";
     }
+    if (g.ausserhalb.anzahl > 0) s += "Übersprungen: " + Ausserhalb_Zeile(g, bereich) + "\n";
     for (const auto& u : g.uebersprungen)
         s += "Übersprungen: " + u + "\n";
     return s;
@@ -135,14 +136,14 @@ TEST_F(Kalender, WiederholungenNurImZeitraum) {
         {"Serie, ganz vor dem Zeitraum",
          "BEGIN:VEVENT\r\nUID:c\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20240105T090000Z\r\nDTEND:20240105T100000Z\r\n"
          "RRULE:FREQ=DAILY;UNTIL=20240110T090000Z\r\nSUMMARY:Alt\r\nEND:VEVENT\r\n",
-         Jahr2026, "Übersprungen: „Alt“ am 05.01.2024: außerhalb des Zeitraums 01.01.2026 bis 31.12.2026\n"},
+         Jahr2026, "Übersprungen: 1 Ereignis außerhalb des Zeitraums 01.01.2026 bis 31.12.2026 (am 05.01.2024)\n"},
         {"ohne Titel, ohne Ende, ohne Beginn",
          "BEGIN:VEVENT\r\nUID:d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260105T090000Z\r\n"
          "DTEND:20260105T093000Z\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260106T090000Z\r\nSUMMARY:Punkt\r\n"
          "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:f\r\nSUMMARY:Nie\r\nEND:VEVENT\r\n",
          Jahr2026,
-         "05.01.2026 10:00-10:30 (ohne Titel)\nÜbersprungen: „Punkt“ am 06.01.2026: kürzer als eine Minute\n"
+         "05.01.2026 10:00-10:30 (ohne Titel)\nÜbersprungen: „Punkt“ am 06.01.2026: ohne Ende und ohne Dauer\n"
          "Übersprungen: „Nie“: ohne gültigen Beginn\n"},
         {"Zeitzone libicals mit Präfix, Sekunden fallen weg",
          "BEGIN:VEVENT\r\nUID:g\r\nDTSTAMP:20260101T000000Z\r\n"
@@ -161,7 +162,7 @@ TEST_F(Kalender, WiederholungenNurImZeitraum) {
          Jahr2026, "05.07.2026 07:00-08:00 Sommer\n"},
     };
     for (const auto& f : faelle)
-        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
+        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich), f.bereich), f.erwartet) << f.name;
 }
 
 TEST_F(Kalender, EintragenWieDerEditor) {
@@ -251,7 +252,7 @@ TEST_F(Kalender, WiederholungenVonLangeHer) {
         {"mit COUNT, lange vor dem Zeitraum zu Ende",
          "BEGIN:VEVENT\r\nUID:d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:19900105T090000Z\r\nDTEND:19900105T100000Z\r\n"
          "RRULE:FREQ=SECONDLY;COUNT=5\r\nSUMMARY:Kurz\r\nEND:VEVENT\r\n",
-         dezember, "Übersprungen: „Kurz“ am 05.01.1990: außerhalb des Zeitraums 01.12.2026 bis 31.12.2026\n"},
+         dezember, "Übersprungen: 1 Ereignis außerhalb des Zeitraums 01.12.2026 bis 31.12.2026 (am 05.01.1990)\n"},
         {"mit COUNT bis in den Zeitraum",
          "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:19501215T150000\r\n"
          "DTEND;TZID=Europe/Berlin:19501215T160000\r\nRRULE:FREQ=YEARLY;COUNT=100\r\nSUMMARY:Jahrestag\r\n"
@@ -260,10 +261,10 @@ TEST_F(Kalender, WiederholungenVonLangeHer) {
         {"der 30. Februar: keiner",
          "BEGIN:VEVENT\r\nUID:f\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260101T090000Z\r\nDTEND:20260101T100000Z\r\n"
          "RRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\nSUMMARY:Nie\r\nEND:VEVENT\r\n",
-         dezember, "Übersprungen: „Nie“ am 01.01.2026: außerhalb des Zeitraums 01.12.2026 bis 31.12.2026\n"},
+         dezember, "Übersprungen: 1 Ereignis außerhalb des Zeitraums 01.12.2026 bis 31.12.2026 (am 01.01.2026)\n"},
     };
     for (const auto& f : faelle)
-        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
+        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich), f.bereich), f.erwartet) << f.name;
 
     // A rule by the minute that in truth comes once a day: walked as far as the work for one
     // file goes, and then said, never dropped unsaid (nor called outside the range).

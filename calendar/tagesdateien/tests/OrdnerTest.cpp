@@ -115,6 +115,7 @@ struct Fall {
     int code;
     std::vector<std::string> tage;
     std::string bericht;
+    bool ganz = true; // false: cut off on purpose, no file for the second parser
 };
 
 const Fall Faelle[] = {
@@ -177,6 +178,56 @@ const Fall Faelle[] = {
      "Übersprungen: „Friseur“ am 01.12.2026 um 10:30 Uhr: Zum Zeitpunkt des Terminanfangs ist bereits ein anderer "
      "Termin aktiv!\n1 Termin eingetragen, 0 schon vorhanden, 2 übersprungen.\n"},
     {"keinkalender.ics", 2, {}, ""},
+    {"serie_ende.ics",
+     0,
+     {"04. 01. 26 23:00-23:30 Standup Sydney", "05. 01. 26 09:00-10:00 Jour fixe", "06. 01. 26 15:00-16:00 Call New York",
+      "07. 01. 26 18:00-19:30 Kurs", "08. 01. 26 18:00-19:30 Kurs", "09. 01. 26 18:00-19:30 Kurs",
+      "11. 01. 26 23:00-23:30 Standup Sydney", "12. 01. 26 09:00-10:00 Jour fixe",
+      "13. 01. 26 15:00-16:00 Call New York", "18. 01. 26 23:00-23:30 Standup Sydney",
+      "19. 01. 26 09:00-10:00 Jour fixe", "20. 01. 26 15:00-16:00 Call New York",
+      "25. 01. 26 23:00-23:30 Standup Sydney", "26. 01. 26 09:00-10:00 Jour fixe",
+      "27. 01. 26 15:00-16:00 Call New York"},
+     "15 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    // UNTIL as a DATE with a start that has a time: its whole day counts, as calendars show it
+    // (the second parser ends such a series at midnight UTC and loses the last date).
+    {"serie_bis_tag.ics",
+     0,
+     {"12. 01. 26 12:00-13:00 Probe", "13. 01. 26 12:00-13:00 Probe", "14. 01. 26 12:00-13:00 Probe"},
+     "3 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"alte_zonen.ics",
+     0,
+     {"10. 02. 26 15:00-16:00 Frühstück im Büro", "11. 02. 26 15:00-15:30 Telefonat mit der Zentrale"},
+     "2 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"verschoben.ics",
+     0,
+     {"07. 01. 26 19:00-20:30 Chorprobe (Mittwoch)"},
+     "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"zeitraeume.ics",
+     0,
+     {"10. 03. 26 09:00-09:30 Sprechstunde", "12. 03. 26 14:00-16:00 Sprechstunde", "13. 03. 26 08:00-08:45 Sprechstunde"},
+     "3 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"gruende.ics",
+     1,
+     {},
+     "Übersprungen: 2 Ereignisse außerhalb des Zeitraums 01.01.2026 bis 31.12.2026 (vom 01.05.2024 bis 15.03.2025)\n"
+     "Übersprungen: „Ohne Ende“ am 02.03.2026: ohne Ende und ohne Dauer\n"
+     "Übersprungen: „Rückwärts“ am 03.03.2026: endet vor seinem Beginn\n"
+     "Übersprungen: „Augenblick“ am 04.03.2026: kürzer als eine Minute\n"
+     "0 Termine eingetragen, 0 schon vorhanden, 5 übersprungen.\n"},
+    {"abgebrochen.ics",
+     1,
+     {"20. 04. 26 15:00-16:30 Konferenz", "21. 04. 26 08:00-12:00 Wandertag"},
+     "Übersprungen: „Elternsprechtag“: unvollständig, die Datei bricht darin ab\n"
+     "Die Datei bricht mitten in einem Ereignis ab; was danach kam, fehlt.\n"
+     "2 Termine eingetragen, 0 schon vorhanden, 1 übersprungen.\n",
+     false},
+    {"abgebrochen_schluss.ics",
+     1,
+     {"20. 04. 26 15:00-16:30 Konferenz"},
+     "Die Datei bricht nach ihrem letzten vollständigen Ereignis ab (es fehlt ihr Schluss END:VCALENDAR); was danach "
+     "kam, fehlt.\n1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n",
+     false},
+    {"abgebrochen_leer.ics", 2, {}, "", false},
 };
 
 } // namespace
@@ -192,7 +243,10 @@ TEST_F(Kalenderordner, FixturesAndererProgramme) {
         EXPECT_EQ(r.aus, f.bericht);
         EXPECT_EQ(Tage(ordner), f.tage);
         if (f.code == 2) {
-            EXPECT_NE(r.fehler.find("ist keine iCalendar-Datei; nichts eingetragen."), std::string::npos) << r.fehler;
+            EXPECT_NE(r.fehler.find(f.ganz ? "ist keine iCalendar-Datei; nichts eingetragen."
+                                           : "bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen."),
+                      std::string::npos)
+                << r.fehler;
             continue;
         }
         EXPECT_EQ(r.fehler, "");
@@ -361,7 +415,7 @@ TEST_F(Kalenderordner, JedeFixtureAuchFuerDenZweitenParser) {
     // The fixtures stand for what other programs write; the second parser must take them too,
     // or they would test a libical dialect.
     for (const Fall& f : Faelle) {
-        if (f.code == 2) continue;
+        if (f.code == 2 || !f.ganz) continue;
         PYTHON_ODER_LAUT_UEBERSPRINGEN(Fixture(f.datei), zeilen, meldung);
         EXPECT_TRUE(meldung.empty()) << f.datei << ": " << meldung;
     }
@@ -405,7 +459,8 @@ std::vector<std::string> Wie_Angezeigt(const std::vector<std::string>& tage) {
 // is: a limit in UTC at the start of the last date (as Exchange writes it) east and west of
 // UTC, a limit in local time, zones of old programs, X-WR-TIMEZONE.
 TEST_F(Kalenderordner, JedesDatumWieImKalenderInJederZone) {
-    const char* dateien[] = {"serie_ende.ics", "serie.ics", "outlook.ics", "utc.ics", "schwebend.ics", "alte_zonen.ics"};
+    const char* dateien[] = {"serie_ende.ics", "serie.ics",      "outlook.ics",   "utc.ics",
+                             "schwebend.ics",  "alte_zonen.ics", "verschoben.ics"};
     for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Sydney", "UTC"}) {
         testhilfe::Zeitzone(zone);
         for (const char* datei : dateien) {

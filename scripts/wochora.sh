@@ -31,10 +31,10 @@ fuse_pakete=(fuse3 libfuse2 libglib2.0-0 dosfstools ntfs-3g samba samba-common-b
 case "$auftrag" in
   # The sync against a private Radicale, with the password from a private Secret Service.
   test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-dbusmock
-              python3-icalendar radicale vdirsyncer gnome-keyring libsecret-tools) ;;
+              python3-icalendar python3-recurring-ical-events radicale vdirsyncer gnome-keyring libsecret-tools) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
-  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar) ;;
+  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar python3-recurring-ical-events) ;;
 esac
 fehlend=()
 for p in "${pakete[@]}"; do

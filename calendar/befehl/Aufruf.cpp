@@ -181,17 +181,24 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
     const Importbericht bericht = Ordner_Eintragen(o, gelesen.termine);
+    const Importbericht geburtstagsbericht = Geburtstage_Eintragen(o, gelesen.geburtstage);
 
     const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size() +
+                                      geburtstagsbericht.uebersprungen.size() +
                                       static_cast<std::size_t>(gelesen.ausserhalb.anzahl);
     if (const std::string z = Ausserhalb_Zeile(gelesen, bereich); !z.empty()) l.k.aus << "Übersprungen: " << z << '\n';
     for (const auto& z : gelesen.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
     for (const auto& z : bericht.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
+    for (const auto& z : geburtstagsbericht.uebersprungen)
+        l.k.aus << "Übersprungen: " << z << '\n';
     if (!gelesen.abgebrochen.empty()) l.k.aus << gelesen.abgebrochen << '\n';
-    l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine") << " eingetragen, " << bericht.vorhanden
-            << " schon vorhanden, " << uebersprungen << " übersprungen.\n";
+    l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine");
+    if (!gelesen.geburtstage.empty())
+        l.k.aus << " und " << geburtstagsbericht.neu << (geburtstagsbericht.neu == 1 ? " Geburtstag" : " Geburtstage");
+    l.k.aus << " eingetragen, " << bericht.vorhanden + geburtstagsbericht.vorhanden << " schon vorhanden, "
+            << uebersprungen << " übersprungen.\n";
     return uebersprungen == 0 && gelesen.abgebrochen.empty() ? 0 : 1;
 }
 

@@ -292,6 +292,11 @@ void Alarm_Anhaengen(icalcomponent* ev, int sekunden, const std::string& text) {
 
 } // namespace
 
+namespace {
+constexpr const char* Merkmal_Name = "X-WOCHORA-GEBURTSTAG";
+constexpr const char* Merkmal_Jahr = "X-WOCHORA-GEBURTSJAHR";
+} // namespace
+
 bool Termin_Ausgebbar(const TTermin& t) {
     return t.Anfang_Stunde <= 23 && t.Ende_Stunde <= 23 && t.Anfang_Minute <= 59 && t.Ende_Minute <= 59 &&
            Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute) > Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
@@ -477,12 +482,31 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
         struct icalrecurrencetype regel;
         icalrecurrencetype_clear(&regel);
         regel.freq = ICAL_YEARLY_RECURRENCE;
+        if (e.monat == 2 && e.tag == 29) {
+            // A yearly rule from the 29th of February comes only in leap years. The last day
+            // of February instead: the 29th where there is one, the 28th in other years, the
+            // day on which such a birthday is kept and the year of age completed.
+            regel.by_month[0] = 2;
+            regel.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
+            regel.by_month_day[0] = -1;
+            regel.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+        }
         icalcomponent_add_property(ev, icalproperty_new_rrule(regel));
         const std::string titel =
             "Geburtstag: " + name + (jahrBekannt ? " (geboren " + std::to_string(g.Jahr) + ")" : std::string{});
         icalcomponent_add_property(ev, icalproperty_new_summary(titel.c_str()));
         icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         icalcomponent_add_property(ev, icalproperty_new_categories("Geburtstag"));
+        // What the birthday file holds, for the way back: the name as it is there, and the year
+        // where it is known (a start in 2000 could be either).
+        icalproperty* merkmal = icalproperty_new_x(name.c_str());
+        icalproperty_set_x_name(merkmal, Merkmal_Name);
+        icalcomponent_add_property(ev, merkmal);
+        if (jahrBekannt) {
+            icalproperty* jahr = icalproperty_new_x(std::to_string(g.Jahr).c_str());
+            icalproperty_set_x_name(jahr, Merkmal_Jahr);
+            icalcomponent_add_property(ev, jahr);
+        }
         if (vorwarnung) Alarm_Anhaengen(ev, 9 * 60 * 60, titel);
         icalcomponent_add_component(k, ev);
     }
@@ -769,6 +793,99 @@ struct Beginn {
     long long dauer; // seconds
 };
 
+std::string X_Wert(icalcomponent* ev, std::string_view name) {
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_X_PROPERTY)) {
+        const char* n = icalproperty_get_x_name(p);
+        const char* w = icalproperty_get_x(p);
+        if (n && w && name == n) return w;
+    }
+    return {};
+}
+
+std::string Klein(std::string t) {
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+// A yearly all-day event of one day, as the export writes a birthday and other calendars do:
+// the birthday it stands for, where it is clearly one (the export's mark, or a category
+// "Geburtstag" or "Birthday"); the name from the mark or from the summary without its
+// "Geburtstag: ", the year only where it is said (the mark, or "(geboren 1970)").
+std::optional<GeburtstagEintrag> Als_Geburtstag(icalcomponent* ev, const icaltimetype& start,
+                                                const std::string& titel) {
+    const std::optional<Datum> tag = Tag_Von(start);
+    if (!tag) return std::nullopt;
+    icalproperty* rr = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY);
+    if (!rr || icalcomponent_get_next_property(ev, ICAL_RRULE_PROPERTY) ||
+        icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
+        return std::nullopt;
+    const icalrecurrencetype r = icalproperty_get_rrule(rr);
+    const bool schalttag = start.month == 2 && start.day == 29;
+    const bool monatPasst = r.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX ||
+                            (r.by_month[0] == start.month && r.by_month[1] == ICAL_RECURRENCE_ARRAY_MAX);
+    const bool tagPasst = r.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX ||
+                          ((r.by_month_day[0] == start.day || (schalttag && r.by_month_day[0] == -1)) &&
+                           r.by_month_day[1] == ICAL_RECURRENCE_ARRAY_MAX);
+    if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || r.count != 0 || !icaltime_is_null_time(r.until) ||
+        !monatPasst || !tagPasst || r.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+        r.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX || r.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+        r.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        return std::nullopt;
+    // One day long.
+    if (icalproperty* ende = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype e = icalproperty_get_dtend(ende);
+        if (!e.is_date || Tag_Von(e) != PlusTage(*tag, 1)) return std::nullopt;
+    } else if (icalproperty* dauer = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
+        if (icaldurationtype_as_int(icalproperty_get_duration(dauer)) != 24 * 60 * 60) return std::nullopt;
+    }
+    std::string name = X_Wert(ev, Merkmal_Name);
+    bool geburtstag = !name.empty();
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p && !geburtstag;
+         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY)) {
+        const char* werte = icalproperty_get_categories(p);
+        std::string alle = werte ? Klein(werte) : "";
+        for (std::size_t a = 0; a <= alle.size() && !geburtstag;) {
+            const std::size_t b = std::min(alle.find(',', a), alle.size());
+            const std::string eine = Ohne_Raender(alle.substr(a, b - a));
+            geburtstag = eine == "geburtstag" || eine == "geburtstage" || eine == "birthday" || eine == "birthdays";
+            a = b + 1;
+        }
+    }
+    if (!geburtstag) return std::nullopt;
+    int jahr = 0;
+    std::string rest = Ohne_Raender(titel);
+    // "(geboren 1970)" at the end of the summary, as the export writes it.
+    if (const auto klammer = rest.rfind(" (geboren "); klammer != std::string::npos && rest.ends_with(")")) {
+        const std::string zahl = rest.substr(klammer + 10, rest.size() - klammer - 11);
+        if (!zahl.empty() && zahl.size() <= 4 && zahl.find_first_not_of("0123456789") == std::string::npos) {
+            jahr = std::stoi(zahl);
+            rest.resize(klammer);
+        }
+    }
+    if (const std::string j = X_Wert(ev, Merkmal_Jahr);
+        !j.empty() && j.size() <= 4 && j.find_first_not_of("0123456789") == std::string::npos)
+        jahr = std::stoi(j);
+    if (name.empty()) {
+        for (std::string_view vorn : {"Geburtstag: ", "Geburtstag von ", "Birthday: "})
+            if (rest.starts_with(vorn)) {
+                rest.erase(0, vorn.size());
+                break;
+            }
+        name = rest;
+    }
+    // As the birthday planner takes a name: Windows-1252, at most 20 characters.
+    name = Ohne_Raender(Cp1252_Von_Utf8(name, 20));
+    if (name.empty()) return std::nullopt;
+    GeburtstagEintrag g;
+    g.tag = start.day;
+    g.monat = start.month;
+    g.geburtstag.Name.Setzen(name);
+    g.geburtstag.Jahr = jahr;
+    return g;
+}
+
 class Importleser {
 public:
     Importleser(const Zeitraum& bereich, Gelesen& aus) : bereich_(bereich), aus_(aus) {
@@ -993,6 +1110,10 @@ void Importleser::Lesen(const Ereignis& e) {
         return;
     }
     if (start.is_date) {
+        if (auto g = Als_Geburtstag(ev, start, titel)) {
+            aus_.geburtstage.push_back(*g);
+            return;
+        }
         Ueberspringen(beschreibung, starttag, "ganztägig; eine Tagesdatei hält nur Termine mit Uhrzeit");
         return;
     }

@@ -90,6 +90,8 @@ struct Gelesen {
     std::vector<Vorhaben> termine;          // in the order of the file
     std::vector<std::string> uebersprungen; // one German line per event that no day file can hold
     bool wiederholt = false;                // a repetition, a moved instance or more than one event
+    // The yearly all-day events that are birthdays (see the README), for the birthday files.
+    std::vector<GeburtstagEintrag> geburtstage;
     // The events without a date in the range: how many, and the span of their first dates.
     struct {
         int anzahl = 0;

@@ -103,6 +103,36 @@ std::optional<std::vector<std::string>> Python_Liest(const std::string& datei, s
     return zeilen;
 }
 
+// What a mainstream calendar shows of a file (recurring_ical_events, on top of icalendar), one
+// line per date "TT.MM.JJJJ hh:mm-hh:mm Titel", sorted; nothing when it is missing.
+std::optional<std::vector<std::string>> Kalender_Zeigt(const std::string& datei, const std::string& von,
+                                                        const std::string& bis) {
+    if (std::system("/usr/bin/python3 -c 'import icalendar, recurring_ical_events' 2>/dev/null") != 0)
+        return std::nullopt;
+    const std::string befehl =
+        std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' --tage " + von + " " + bis + " '" + datei + "' 2>&1";
+    FILE* p = popen(befehl.c_str(), "r");
+    std::vector<std::string> zeilen;
+    char puffer[4096];
+    while (p && std::fgets(puffer, sizeof puffer, p)) {
+        std::string z = puffer;
+        if (!z.empty() && z.back() == '\n') z.pop_back();
+        zeilen.push_back(z);
+    }
+    if (!p || pclose(p) != 0) zeilen.push_back("Fehler des zweiten Parsers");
+    std::sort(zeilen.begin(), zeilen.end());
+    return zeilen;
+}
+
+// The day files' lines in the same shape: "dd. mm. yy hh:mm-hh:mm Text" → "dd.mm.20yy …".
+std::vector<std::string> Wie_Angezeigt(const std::vector<std::string>& tage) {
+    std::vector<std::string> aus;
+    for (const auto& z : tage)
+        aus.push_back(z.substr(0, 2) + "." + z.substr(4, 2) + ".20" + z.substr(8, 2) + z.substr(10));
+    std::sort(aus.begin(), aus.end());
+    return aus;
+}
+
 #define PYTHON_ODER_LAUT_UEBERSPRINGEN(datei, zeilen, meldung)                                                         \
     std::string meldung;                                                                                               \
     auto zeilen = Python_Liest(datei, meldung);                                                                        \
@@ -342,19 +372,25 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     const std::string text = Text(ics);
     EXPECT_NE(text.find("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"), std::string::npos);
 
-    // Into an empty folder: the appointment days come back record for record; the birthdays,
-    // yearly all-day events, are no appointments.
+    // Into an empty folder: the appointment days come back record for record, the birthdays
+    // into their birthday files, with their years where known.
     const auto ein = Aufrufen({"import", "--ordner", ziel, "--von", "01.01.2026", "--bis", "31.12.2026", ics});
-    EXPECT_EQ(ein.code, 1);
-    EXPECT_NE(ein.aus.find("25 Termine eingetragen, 0 schon vorhanden, 3 übersprungen."), std::string::npos) << ein.aus;
-    EXPECT_NE(ein.aus.find("Übersprungen: „Geburtstag: Anna (geboren 1970)“ am 03.05.1970: ganztägig"),
-              std::string::npos)
-        << ein.aus;
+    EXPECT_EQ(ein.code, 0);
+    EXPECT_EQ(ein.aus, "25 Termine und 3 Geburtstage eingetragen, 0 schon vorhanden, 0 übersprungen.\n");
     std::set<std::string> namen;
     for (const auto& e : fs::directory_iterator(ziel))
         namen.insert(e.path().filename().string());
-    EXPECT_EQ(namen, (std::set<std::string>{"15. 01. 26.dat", "15. 07. 26.dat", "25. 10. 26.dat", "26. 10. 26.dat",
-                                            "29. 03. 26.dat"}));
+    EXPECT_EQ(namen, (std::set<std::string>{"03. 05.dat", "15. 01. 26.dat", "15. 07. 26.dat", "25. 10. 26.dat",
+                                            "26. 10. 26.dat", "29. 02.dat", "29. 03. 26.dat"}));
+    for (const auto& [name, erwartet] : {std::pair{"03. 05.dat", anna}, std::pair{"29. 02.dat", schalt}}) {
+        dateistrg::TGeburtstagTag gelesen;
+        geburtstage.GeburtstagTag_Lesen(ziel + "/" + name, gelesen);
+        ASSERT_EQ(geburtstage.DateiFehler(), 0) << name;
+        EXPECT_EQ(gelesen.Geburtstage, erwartet.Geburtstage) << name;
+    }
+    // Once more: nothing new, nothing doubled.
+    EXPECT_EQ(Aufrufen({"import", "--ordner", ziel, "--von", "01.01.2026", "--bis", "31.12.2026", ics}).aus,
+              "0 Termine und 0 Geburtstage eingetragen, 28 schon vorhanden, 0 übersprungen.\n");
     for (const auto& [name, erwartet] : tage) {
         TTerminTag gelesen;
         speicher.TerminTag_Lesen(gelesen, ziel + "/" + name);
@@ -397,10 +433,21 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     EXPECT_EQ(sicht["Zahnarzt Dr. Müller; Praxis, 2. Stock \\ Raum"],
               "2026-07-15T23:00:00+02:00|2026-07-15T23:59:00+02:00|-;");
     EXPECT_EQ(sicht["x"], "2026-10-26T00:00:00+01:00|2026-10-26T00:01:00+01:00|-;");
-    EXPECT_EQ(sicht["Geburtstag: Lea (geboren 1996)"], "1996-02-29|1996-03-01|FREQ=YEARLY;");
+    EXPECT_EQ(sicht["Geburtstag: Lea (geboren 1996)"], "1996-02-29|1996-03-01|FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2;");
     EXPECT_EQ(sicht["Geburtstag: Anna (geboren 1970)"], "1970-05-03|1970-05-04|FREQ=YEARLY;");
     EXPECT_EQ(sicht["Geburtstag: Jörg"], "2000-05-03|2000-05-04|FREQ=YEARLY;");
     EXPECT_NE(sicht["Nachtzug"].find("2026-10-25T02:30:00+0"), std::string::npos) << sicht["Nachtzug"];
+
+    // A calendar shows a birthday of the 29th of February every year: on the 28th where the
+    // year has no 29th.
+    const auto gezeigt = Kalender_Zeigt(ics, "27.02.2027", "01.03.2028");
+    if (gezeigt) {
+        std::vector<std::string> lea;
+        std::copy_if(gezeigt->begin(), gezeigt->end(), std::back_inserter(lea),
+                     [](const std::string& z) { return z.find("Lea") != std::string::npos; });
+        EXPECT_EQ(lea, (std::vector<std::string>{"28.02.2027 ganztägig Geburtstag: Lea (geboren 1996)",
+                                                 "29.02.2028 ganztägig Geburtstag: Lea (geboren 1996)"}));
+    }
 
     std::string meldung2;
     const auto zeilen2 = Python_Liest(ics2, meldung2);
@@ -420,40 +467,6 @@ TEST_F(Kalenderordner, JedeFixtureAuchFuerDenZweitenParser) {
         EXPECT_TRUE(meldung.empty()) << f.datei << ": " << meldung;
     }
 }
-
-namespace {
-
-// What a mainstream calendar shows of a file (recurring_ical_events, on top of icalendar), one
-// line per date "TT.MM.JJJJ hh:mm-hh:mm Titel", sorted; nothing when it is missing.
-std::optional<std::vector<std::string>> Kalender_Zeigt(const std::string& datei, const std::string& von,
-                                                        const std::string& bis) {
-    if (std::system("/usr/bin/python3 -c 'import icalendar, recurring_ical_events' 2>/dev/null") != 0)
-        return std::nullopt;
-    const std::string befehl =
-        std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' --tage " + von + " " + bis + " '" + datei + "' 2>&1";
-    FILE* p = popen(befehl.c_str(), "r");
-    std::vector<std::string> zeilen;
-    char puffer[4096];
-    while (p && std::fgets(puffer, sizeof puffer, p)) {
-        std::string z = puffer;
-        if (!z.empty() && z.back() == '\n') z.pop_back();
-        zeilen.push_back(z);
-    }
-    if (!p || pclose(p) != 0) zeilen.push_back("Fehler des zweiten Parsers");
-    std::sort(zeilen.begin(), zeilen.end());
-    return zeilen;
-}
-
-// The day files' lines in the same shape: "dd. mm. yy hh:mm-hh:mm Text" → "dd.mm.20yy …".
-std::vector<std::string> Wie_Angezeigt(const std::vector<std::string>& tage) {
-    std::vector<std::string> aus;
-    for (const auto& z : tage)
-        aus.push_back(z.substr(0, 2) + "." + z.substr(4, 2) + ".20" + z.substr(8, 2) + z.substr(10));
-    std::sort(aus.begin(), aus.end());
-    return aus;
-}
-
-} // namespace
 
 // Every date of every series arrives as a mainstream calendar shows it, wherever this machine
 // is: a limit in UTC at the start of the last date (as Exchange writes it) east and west of
@@ -526,6 +539,46 @@ TEST_F(Kalenderordner, JahrInEinzeldateienUnterEinemKilobyte) {
         ASSERT_TRUE(Python_Liest(d, meldung));
         EXPECT_EQ(meldung, "") << d;
     }
+}
+
+// Yearly all-day events that are clearly birthdays go into the birthday files, as the birthday
+// planner holds them; another yearly all-day event stays a skipped one.
+TEST_F(Kalenderordner, GeburtstageAndererKalender) {
+    const std::string ordner = temp.pfad();
+    const auto r = Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026",
+                             Fixture("geburtstage.ics")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.aus, "Übersprungen: „Hochzeitstag“ am 12.06.2010: ganztägig; eine Tagesdatei hält nur Termine mit "
+                     "Uhrzeit\n0 Termine und 3 Geburtstage eingetragen, 0 schon vorhanden, 1 übersprungen.\n");
+    struct Erwartet {
+        const char* datei;
+        const char* name;
+        int jahr;
+    };
+    // The year only where the file says it; the name as the planner cuts it, at 20 characters.
+    for (const auto& e : {Erwartet{"12. 04.dat", "Max Mustermann", 0}, Erwartet{"29. 02.dat", "Tim", 2004},
+                          Erwartet{"01. 01.dat", "Maximiliane von Hohe", 0}}) {
+        dateistrg::TGeburtstagTag tag;
+        geburtstage.GeburtstagTag_Lesen(ordner + "/" + e.datei, tag);
+        ASSERT_EQ(geburtstage.DateiFehler(), 0) << e.datei;
+        ASSERT_EQ(dateistrg::GeburtstagTag_Anzahl(tag), 1) << e.datei;
+        EXPECT_EQ(tag.Geburtstage[0].Name.Text(), e.name);
+        EXPECT_EQ(tag.Geburtstage[0].Jahr, e.jahr);
+    }
+    // A day with ten birthdays already takes no eleventh, and says so.
+    dateistrg::TGeburtstagTag voll;
+    dateistrg::GeburtstagTag_Leeren(voll);
+    for (int k = 0; k < 10; ++k)
+        voll.Geburtstage[static_cast<std::size_t>(k)].Name.Setzen("Gast " + std::to_string(k));
+    testhilfe::Ablegen(geburtstage, ordner + "/12. 04.dat", voll);
+    const auto nochmal = Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026",
+                                   Fixture("geburtstage.ics")});
+    EXPECT_NE(nochmal.aus.find("Übersprungen: Geburtstag „Max Mustermann“ am 12.04.: der Tag hat schon 10 Geburtstage\n"),
+              std::string::npos)
+        << nochmal.aus;
+    EXPECT_NE(nochmal.aus.find("0 Termine und 0 Geburtstage eingetragen, 2 schon vorhanden, 2 übersprungen."),
+              std::string::npos)
+        << nochmal.aus;
 }
 
 TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {

@@ -4,6 +4,11 @@
 #include "Windowszonen.h"
 
 #include <libical/ical.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+#include <unicode/utrans.h>
 
 #include <iconv.h>
 
@@ -149,22 +154,149 @@ std::string Utf8_Von_Cp1252(std::string_view bytes) {
     return Utf8_Von_Zeichen(z);
 }
 
+namespace {
+
+// A character that a description holds as a blank: line and paragraph breaks, tabs.
+bool Als_Leerzeichen(char32_t c) {
+    return c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029';
+}
+// Controls, C1 included, are no part of a description.
+bool Steuerzeichen(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
+
+// Characters that Windows-1252 lacks but has a close one for, nearer than ICU's ASCII: the
+// dashes it has, the non-breaking space for the narrow and fixed-width ones.
+int Naechstes_Byte(char32_t c) {
+    switch (c) {
+    case U'\u2012': // figure dash
+        return gemeinsam::Cp1252_Byte(U'\u2013');
+    case U'\u2015': // horizontal bar
+        return gemeinsam::Cp1252_Byte(U'\u2014');
+    case U'\u2007': // figure space
+    case U'\u202F': // narrow no-break space
+        return 0xA0;
+    default:
+        return -1;
+    }
+}
+
+struct IcuFrei {
+    void operator()(UBreakIterator* b) const { ubrk_close(b); }
+    void operator()(UTransliterator* t) const { utrans_close(t); }
+};
+
+// One grapheme (what the user sees as one character, an emoji of several code points too) as
+// Windows-1252: composed where that makes it one of its characters, else a close one (ICU's
+// Latin-ASCII: "Ł" → "L", "‐" → "-"), else one '?'. Nothing for invisible format characters.
+std::string Graphem_Cp1252(std::u16string_view g) {
+    std::u32string z;
+    for (std::size_t i = 0; i < g.size();) {
+        UChar32 c;
+        U16_NEXT(g.data(), i, g.size(), c);
+        z.push_back(static_cast<char32_t>(c));
+    }
+    if (std::all_of(z.begin(), z.end(), [](char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR; }))
+        return {};
+    auto alsCp1252 = [](std::u16string_view t, std::string& aus) {
+        for (std::size_t i = 0; i < t.size();) {
+            UChar32 c;
+            U16_NEXT(t.data(), i, t.size(), c);
+            int b = gemeinsam::Cp1252_Byte(static_cast<char32_t>(c));
+            if (b < 0) b = Naechstes_Byte(static_cast<char32_t>(c));
+            if (b < 0 || Steuerzeichen(static_cast<char32_t>(c))) return false;
+            aus += static_cast<char>(b);
+        }
+        return !aus.empty();
+    };
+    UErrorCode f = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&f);
+    UChar puffer[64];
+    std::string aus;
+    if (U_SUCCESS(f) && g.size() < 32) {
+        const int32_t n = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(g.data()), static_cast<int32_t>(g.size()),
+                                           puffer, 64, &f);
+        if (U_SUCCESS(f) && alsCp1252({reinterpret_cast<const char16_t*>(puffer), static_cast<std::size_t>(n)}, aus))
+            return aus;
+    }
+    aus.clear();
+    thread_local std::unique_ptr<UTransliterator, IcuFrei> ascii = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        UTransliterator* t = utrans_openU(u"Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0, nullptr, &e);
+        return std::unique_ptr<UTransliterator, IcuFrei>(U_SUCCESS(e) ? t : nullptr);
+    }();
+    if (ascii && g.size() < 32) {
+        f = U_ZERO_ERROR;
+        std::copy(g.begin(), g.end(), puffer);
+        int32_t laenge = static_cast<int32_t>(g.size()), grenze = laenge;
+        utrans_transUChars(ascii.get(), puffer, &laenge, 64, 0, &grenze, &f);
+        if (U_SUCCESS(f) && laenge <= 4 &&
+            alsCp1252({reinterpret_cast<const char16_t*>(puffer), static_cast<std::size_t>(laenge)}, aus))
+            return aus;
+    }
+    return "?";
+}
+
+} // namespace
+
 std::string Cp1252_Von_Utf8(std::string_view text, std::size_t hoechstens) {
     std::string aus;
     const std::u32string z = Zeichen_Von_Utf8(text);
-    for (std::size_t i = 0; i < z.size() && aus.size() < hoechstens; ++i) {
-        const char32_t c = z[i];
-        if (c == U'\r' && i + 1 < z.size() && z[i + 1] == U'\n') continue; // CRLF: one blank, from the LF
-        if (c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029') {
+    const bool einfach = std::all_of(z.begin(), z.end(), [](char32_t c) {
+        return Als_Leerzeichen(c) || Steuerzeichen(c) || gemeinsam::Cp1252_Byte(c) >= 0;
+    });
+    if (einfach) {
+        for (std::size_t i = 0; i < z.size() && aus.size() < hoechstens; ++i) {
+            const char32_t c = z[i];
+            if (c == U'\r' && i + 1 < z.size() && z[i + 1] == U'\n') continue; // CRLF: one blank, from the LF
+            if (Als_Leerzeichen(c))
+                aus += ' ';
+            else if (!Steuerzeichen(c))
+                aus += static_cast<char>(gemeinsam::Cp1252_Byte(c));
+        }
+        return aus;
+    }
+    // Some character is not in Windows-1252: grapheme by grapheme, as ICU divides the text.
+    std::u16string u;
+    for (char32_t c : z) {
+        if (c > 0xFFFF) {
+            u.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+            u.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        } else {
+            u.push_back(static_cast<char16_t>(c));
+        }
+    }
+    UErrorCode f = U_ZERO_ERROR;
+    thread_local std::unique_ptr<UBreakIterator, IcuFrei> grenzen(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &f));
+    if (!grenzen) return std::string(std::min(z.size(), hoechstens), '?');
+    f = U_ZERO_ERROR;
+    ubrk_setText(grenzen.get(), reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &f);
+    if (U_FAILURE(f)) return std::string(std::min(z.size(), hoechstens), '?');
+    for (int32_t von = ubrk_first(grenzen.get()), bis = ubrk_next(grenzen.get());
+         bis != UBRK_DONE && aus.size() < hoechstens; von = bis, bis = ubrk_next(grenzen.get())) {
+        const std::u16string_view g(u.data() + von, static_cast<std::size_t>(bis - von));
+        const char32_t erstes = g[0];
+        if (g == u"\r\n" || Als_Leerzeichen(erstes)) {
             aus += ' ';
             continue;
         }
-        // Controls, C1 included, are no part of a description.
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;
-        const int b = gemeinsam::Cp1252_Byte(c);
-        aus += static_cast<char>(b < 0 ? '?' : b);
+        if (g.size() == 1 && Steuerzeichen(erstes)) continue;
+        aus += Graphem_Cp1252(g);
     }
+    if (aus.size() > hoechstens) aus.resize(hoechstens);
     return aus;
+}
+
+std::string Titel_Cp1252(std::string_view text, std::size_t hoechstens) {
+    std::string t = Ohne_Raender(Cp1252_Von_Utf8(text, std::string::npos));
+    if (t.size() <= hoechstens) return t;
+    // At the last blank that leaves at least half, "…" in the last place; a text without such
+    // a blank is cut within its word.
+    std::size_t ende = hoechstens - 1;
+    const std::size_t leer = t.rfind(' ', ende);
+    if (leer != std::string::npos && leer >= hoechstens / 2) ende = leer;
+    t.resize(ende);
+    while (!t.empty() && (t.back() == ' ' || t.back() == ',' || t.back() == ';' || t.back() == ':' || t.back() == '-'))
+        t.pop_back();
+    return t + '\x85';
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1092,7 +1224,7 @@ void Importleser::Lesen(const Ereignis& e) {
     icalcomponent* ev = e.ev;
     icalproperty* summary = icalcomponent_get_first_property(ev, ICAL_SUMMARY_PROPERTY);
     const char* titelRoh = summary ? icalproperty_get_summary(summary) : nullptr;
-    std::string beschreibung = Ohne_Raender(Cp1252_Von_Utf8(titelRoh ? titelRoh : ""));
+    std::string beschreibung = Titel_Cp1252(titelRoh ? titelRoh : "");
     // A day file's appointment always has a description.
     if (beschreibung.empty()) beschreibung = "(ohne Titel)";
     const std::string titel = titelRoh ? titelRoh : "";

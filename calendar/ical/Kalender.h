@@ -30,9 +30,14 @@ std::optional<Datum> Datum_Lesen(std::string_view text);
 
 // Texts between the day files' Windows-1252 and iCalendar's UTF-8.
 std::string Utf8_Von_Cp1252(std::string_view bytes);
-// Line breaks and tabs become one blank, other control characters go, a character that
-// Windows-1252 lacks becomes '?'; cut to at most 255 characters.
+// Line breaks and tabs become one blank, other control characters go; a character that
+// Windows-1252 lacks becomes a close one where it has one ("‐" → "-", "Ł" → "L", "e" with a
+// combining accent → "é"), else one '?' for all that the user sees as one character (an
+// emoji of several code points too); cut to at most hoechstens bytes.
 std::string Cp1252_Von_Utf8(std::string_view text, std::size_t hoechstens = 255);
+// A title for a day file: as above without blanks around it; a longer one is cut at a word
+// boundary and ends with "…", within hoechstens characters.
+std::string Titel_Cp1252(std::string_view text, std::size_t hoechstens = 255);
 
 struct TerminEintrag {
     Datum tag;

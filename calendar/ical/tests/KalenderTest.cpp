@@ -84,9 +84,25 @@ TEST_F(Kalender, Zeichensatz) {
             alle += static_cast<char>(b);
     EXPECT_EQ(Cp1252_Von_Utf8(Utf8_Von_Cp1252(alle), 1000), alle);
     EXPECT_EQ(Utf8_Von_Cp1252("\x80 \xe4\xf6\xfc\xdf \x84Zitat\x93"), "€ äöüß „Zitat“");
-    // Outside Windows-1252: one '?' per character; breaks become blanks, controls go.
-    EXPECT_EQ(Cp1252_Von_Utf8("Łódź 🎉 Müll"), "?\xf3"
-                                              "d? ? M\xfcll");
+    // Outside Windows-1252: a close character where it has one, else one '?' for what the user
+    // sees as one character; breaks become blanks, controls go.
+    struct Fall {
+        const char* utf8;
+        const char* cp1252;
+    };
+    const Fall faelle[] = {
+        {"Łódź 🎉 Müll", "L\xf3"
+                        "dz ? M\xfcll"},
+        {"Familie 👨‍👩‍👧‍👦 und 👍🏽", "Familie ? und ?"},  // ZWJ sequence, skin tone: one each
+        {"Flagge 🇩🇪!", "Flagge ?!"},                  // two regional indicators
+        {"Cafe\u0301 Zoe\u0308", "Caf\xe9 Zo\xeb"}, // combining accents compose
+        {"a\u2010b\u2011c\u2012d\u2015e", "a-b-c\x96" "d\x97" "e"},
+        {"5\u2032 3\u2033 10\u202F000\u2007€", "5' 3\" 10\xa0" "000\xa0\x80"},
+        {"Встреча", "???????"},
+        {"\xef\xbb\xbf" "BOM\u200b weg", "BOM weg"},     // invisible format characters go
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Cp1252_Von_Utf8(f.utf8), f.cp1252) << f.utf8;
     EXPECT_EQ(Cp1252_Von_Utf8("Zeile 1\r\nZeile\t2\x07"), "Zeile 1 Zeile 2");
     // Broken UTF-8 costs only its own bytes.
     EXPECT_EQ(Cp1252_Von_Utf8("a\xff"
@@ -94,6 +110,18 @@ TEST_F(Kalender, Zeichensatz) {
               "a?b?");
     EXPECT_EQ(Cp1252_Von_Utf8(std::string(300, 'x')).size(), 255u);
     EXPECT_EQ(Cp1252_Von_Utf8(std::string(300, 'x'), 20).size(), 20u);
+    // A title too long for a day file ends at a word with "…"; one long word within it.
+    std::string lang;
+    while (lang.size() < 300)
+        lang += "Wort" + std::to_string(lang.size() % 10) + " ";
+    const std::string titel = Titel_Cp1252(lang);
+    EXPECT_LE(titel.size(), 255u);
+    EXPECT_GT(titel.size(), 240u);
+    EXPECT_EQ(titel.back(), '\x85');
+    EXPECT_EQ(lang.compare(0, titel.size() - 1, titel, 0, titel.size() - 1), 0);
+    EXPECT_EQ(lang[titel.size() - 1], ' ') << titel;
+    EXPECT_EQ(Titel_Cp1252(std::string(300, 'x')), std::string(254, 'x') + "\x85");
+    EXPECT_EQ(Titel_Cp1252("  kurz  "), "kurz");
 }
 
 TEST_F(Kalender, JedeWindowszoneIstLibicalBekannt) {

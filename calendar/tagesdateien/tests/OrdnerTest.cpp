@@ -195,11 +195,11 @@ const Fall Faelle[] = {
       "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
       "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
       "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
-      "Jahresversammlung des Gartenbauve"},
+      "Jahresversammlung des…"},
      "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
     {"zeichen.ics",
      0,
-     {"03. 11. 26 12:00-13:00 Mittag mit ?ukasz – Café „Zur Post“ ? für 12 €, naïve Grüße"},
+     {"03. 11. 26 12:00-13:00 Mittag mit Lukasz – Café „Zur Post“ ? für 12 €, naïve Grüße"},
      "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
     {"ueberschneidung.ics",
      1,

@@ -1487,11 +1487,116 @@ Abbruch Bis_Zum_Abbruch(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// vCalendar 1.0, as phones send it, writes text with ENCODING=QUOTED-PRINTABLE in a CHARSET
+// of its own, its lines broken with "=" at the end. Such a property becomes one in iCalendar's
+// manner, in UTF-8, before libical reads it.
+std::string Qp_Entschluesseln(const std::string& text) {
+    auto gross = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return t;
+    };
+    if (gross(text).find("QUOTED-PRINTABLE") == std::string::npos) return text;
+    std::vector<std::string> zeilen;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        std::string z = text.substr(pos, (nl == std::string::npos ? text.size() : nl) - pos);
+        if (!z.empty() && z.back() == '\r') z.pop_back();
+        zeilen.push_back(z);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    std::string aus;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        std::string z = zeilen[i];
+        // Name and parameters end at the first colon outside quotes.
+        std::size_t doppelpunkt = std::string::npos;
+        bool zitat = false;
+        for (std::size_t k = 0; k < z.size() && doppelpunkt == std::string::npos; ++k)
+            if (z[k] == '"')
+                zitat = !zitat;
+            else if (z[k] == ':' && !zitat)
+                doppelpunkt = k;
+        const std::string kopf = doppelpunkt == std::string::npos ? z : z.substr(0, doppelpunkt);
+        if (doppelpunkt == std::string::npos || gross(kopf).find(";ENCODING=QUOTED-PRINTABLE") == std::string::npos) {
+            aus += z + "\r\n";
+            continue;
+        }
+        std::string wert = z.substr(doppelpunkt + 1);
+        while (!wert.empty() && wert.back() == '=' && i + 1 < zeilen.size()) {
+            wert.pop_back();
+            wert += zeilen[++i];
+        }
+        std::string bytes;
+        auto hex = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        };
+        for (std::size_t k = 0; k < wert.size(); ++k) {
+            if (wert[k] == '=' && k + 2 < wert.size() + 0 && hex(wert[k + 1]) >= 0 && hex(wert[k + 2]) >= 0) {
+                bytes += static_cast<char>(hex(wert[k + 1]) * 16 + hex(wert[k + 2]));
+                k += 2;
+            } else {
+                bytes += wert[k];
+            }
+        }
+        // The other parameters stay; the character set is UTF-8 from here on.
+        std::string neuerKopf, zeichensatz = "UTF-8";
+        for (std::size_t a = 0; a <= kopf.size();) {
+            const std::size_t b = std::min(kopf.find(';', a), kopf.size());
+            const std::string teil = kopf.substr(a, b - a);
+            const std::string g = gross(teil);
+            if (g.starts_with("CHARSET="))
+                zeichensatz = teil.substr(8);
+            else if (!g.starts_with("ENCODING="))
+                neuerKopf += (a == 0 ? "" : ";") + teil;
+            a = b + 1;
+        }
+        std::string utf8;
+        iconv_t cd = iconv_open("UTF-8", zeichensatz.c_str());
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            char* ein = bytes.data();
+            std::size_t einLinks = bytes.size();
+            char puffer[1024];
+            while (einLinks > 0) {
+                char* ziel = puffer;
+                std::size_t zielLinks = sizeof puffer;
+                const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
+                const int fehler = errno;
+                utf8.append(puffer, static_cast<std::size_t>(ziel - puffer));
+                if (r == static_cast<std::size_t>(-1) && fehler != E2BIG) {
+                    utf8 += "\xEF\xBF\xBD";
+                    ++ein;
+                    --einLinks;
+                }
+            }
+            iconv_close(cd);
+        } else {
+            utf8 = Utf8_Von_Cp1252(bytes);
+        }
+        std::string wertNeu;
+        for (std::size_t k = 0; k < utf8.size(); ++k) {
+            const char c = utf8[k];
+            if (c == '\\' || c == ',' || c == ';')
+                wertNeu += std::string("\\") + c;
+            else if (c == '\n')
+                wertNeu += "\\n";
+            else if (c != '\r')
+                wertNeu += c;
+        }
+        aus += neuerKopf + ":" + wertNeu + "\r\n";
+    }
+    return aus;
+}
+
+} // namespace
+
 Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich, bool abgebrochenLesen) {
     Gelesen aus;
     // libical's parser wants a C string; a NUL byte in the middle ends the text there.
     std::string kopie(text);
     if (const auto nul = kopie.find('\0'); nul != std::string::npos) kopie.resize(nul);
+    kopie = Qp_Entschluesseln(kopie);
     std::optional<std::string> abgeschnittenesEreignis;
     if (abgebrochenLesen) {
         Abbruch a = Bis_Zum_Abbruch(kopie);

@@ -145,7 +145,8 @@ struct Fall {
     int code;
     std::vector<std::string> tage;
     std::string bericht;
-    bool ganz = true; // false: cut off on purpose, no file for the second parser
+    bool ganz = true;         // false: cut off on purpose
+    bool zweiterParser = true; // false: not for the second parser (cut off, or vCalendar 1.0)
 };
 
 const Fall Faelle[] = {
@@ -250,14 +251,23 @@ const Fall Faelle[] = {
      "Übersprungen: „Elternsprechtag“: unvollständig, die Datei bricht darin ab\n"
      "Die Datei bricht mitten in einem Ereignis ab; was danach kam, fehlt.\n"
      "2 Termine eingetragen, 0 schon vorhanden, 1 übersprungen.\n",
+     false,
      false},
     {"abgebrochen_schluss.ics",
      1,
      {"20. 04. 26 15:00-16:30 Konferenz"},
      "Die Datei bricht nach ihrem letzten vollständigen Ereignis ab (es fehlt ihr Schluss END:VCALENDAR); was danach "
      "kam, fehlt.\n1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n",
+     false,
      false},
-    {"abgebrochen_leer.ics", 2, {}, "", false},
+    {"abgebrochen_leer.ics", 2, {}, "", false, false},
+    // vCalendar 1.0 from a phone: quoted-printable text in UTF-8 and in Latin-1, a soft break.
+    {"vcalendar.ics",
+     0,
+     {"05. 05. 26 10:00-11:00 Grüße aus Köln, zweite Zeile – mit Strich", "06. 05. 26 17:00-19:00 Straßenfest; München"},
+     "2 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n",
+     true,
+     false},
 };
 
 } // namespace
@@ -462,7 +472,7 @@ TEST_F(Kalenderordner, JedeFixtureAuchFuerDenZweitenParser) {
     // The fixtures stand for what other programs write; the second parser must take them too,
     // or they would test a libical dialect.
     for (const Fall& f : Faelle) {
-        if (f.code == 2 || !f.ganz) continue;
+        if (f.code == 2 || !f.zweiterParser) continue;
         PYTHON_ODER_LAUT_UEBERSPRINGEN(Fixture(f.datei), zeilen, meldung);
         EXPECT_TRUE(meldung.empty()) << f.datei << ": " << meldung;
     }

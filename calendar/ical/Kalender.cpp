@@ -398,6 +398,12 @@ icaltimetype Utc_Von_Lokal(Zeitpunkt lokal) {
 // A time of the day file's day: with the zone's TZID, or in UTC when there is no zone.
 icalproperty* Zeitfeld(icalproperty* (*neu)(icaltimetype), Datum d, int stunde, int minute, const std::string& zone) {
     if (zone.empty()) return neu(Utc_Von_Lokal(Mitternacht(d) + hours{stunde} + minutes{minute}));
+    // UTC has no VTIMEZONE of its own: its times are written as such ("Z").
+    if (Eingebaute_Zone(zone) == icaltimezone_get_utc_timezone()) {
+        icaltimetype t = Zeit(d, stunde, minute);
+        t.zone = icaltimezone_get_utc_timezone();
+        return neu(t);
+    }
     icalproperty* p = neu(Zeit(d, stunde, minute));
     icalproperty_add_parameter(p, icalparameter_new_tzid(zone.c_str()));
     return p;
@@ -508,7 +514,7 @@ void Regeln_Zusammenfassen(icalcomponent* vtz) {
 // The rules in force stay open-ended, so that an event moved later on a phone still has them.
 void Zone_Anhaengen(icalcomponent* k, const std::string& zone, Datum ab) {
     icaltimezone* z = Eingebaute_Zone(zone);
-    if (!z) return;
+    if (!z || !icaltimezone_get_component(z)) return;
     icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
     // A day earlier: the zone's midnight lies up to 14 hours before UTC's.
     icaltimetype beginn = Zeit(PlusTage(ab, -1), 0, 0);

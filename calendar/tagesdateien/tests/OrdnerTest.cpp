@@ -551,6 +551,39 @@ TEST_F(Kalenderordner, JahrInEinzeldateienUnterEinemKilobyte) {
     }
 }
 
+// Exported in the machine's zone, wherever it is, a calendar shows the day file's wall-clock
+// times, and its zone (UTC: none, the times in "Z") has offsets in minutes.
+TEST_F(Kalenderordner, ExportInJederZoneWieImPlaner) {
+    std::vector<TerminEintrag> termine(2);
+    termine[0].tag = MachDatum(2026, 1, 15);
+    termine[1].tag = MachDatum(2026, 7, 15);
+    for (auto* t : {&termine[0].termin, &termine[1].termin})
+        t->Beschreibung.Setzen("Termin");
+    termine[0].termin.Anfang_Stunde = 10;
+    termine[0].termin.Ende_Stunde = 11;
+    termine[1].termin.Anfang_Stunde = 23;
+    termine[1].termin.Ende_Stunde = 23;
+    termine[1].termin.Ende_Minute = 59;
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Sydney", "UTC"}) {
+        SCOPED_TRACE(zone);
+        testhilfe::Zeitzone(zone);
+        EXPECT_EQ(Lokale_Zone(), zone);
+        const std::string text = Kalender_Schreiben(termine, {}, Lokale_Zone(), uhr.jetzt());
+        for (std::size_t pos = text.find("TZOFFSET"); pos != std::string::npos; pos = text.find("TZOFFSET", pos + 1)) {
+            const std::size_t ende = text.find("\r\n", pos);
+            EXPECT_EQ(ende - text.find(':', pos), 6u) << text.substr(pos, ende - pos);
+        }
+        EXPECT_EQ(text.find("VTIMEZONE") == std::string::npos, std::string(zone) == "UTC");
+        const std::string datei = temp.pfad() + "/zone.ics";
+        std::ofstream(datei, std::ios::binary | std::ios::trunc) << text;
+        const auto gezeigt = Kalender_Zeigt(datei, "01.01.2026", "31.12.2026");
+        if (!gezeigt) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
+        EXPECT_EQ(*gezeigt, (std::vector<std::string>{"15.01.2026 10:00-11:00 Termin", "15.07.2026 23:00-23:59 Termin"}));
+        EXPECT_EQ(Kalender_Lesen(text, {MachDatum(2026, 1, 1), MachDatum(2026, 12, 31)}).termine.size(), 2u);
+    }
+    testhilfe::Zeitzone("Europe/Berlin");
+}
+
 // Yearly all-day events that are clearly birthdays go into the birthday files, as the birthday
 // planner holds them; another yearly all-day event stays a skipped one.
 TEST_F(Kalenderordner, GeburtstageAndererKalender) {

@@ -4,9 +4,9 @@ and prints one line per VEVENT: SUMMARY|DTSTART|DTEND|RRULE|UID, times in ISO fo
 offset. Ends with 1 when the parser found errors or a required property is missing.
 With --alarme, each VEVENT's line is followed by one line per VALARM:
 "  ALARM|ACTION|TRIGGER|DESCRIPTION", the trigger as the parser reads it (a signed duration).
-With --tage VON BIS (TT.MM.JJJJ), what a calendar shows instead, by recurring_ical_events: every
-date of every event from VON to BIS in the local zone (TZ), sorted, one line each,
-"TT.MM.JJJJ hh:mm-hh:mm SUMMARY" or "TT.MM.JJJJ ganztägig SUMMARY"."""
+With --tage VON BIS (TT.MM.JJJJ) DATEI..., what a calendar shows instead, by recurring_ical_events:
+for each file a line "== DATEI", then every date of every event from VON to BIS in the local zone
+(TZ), sorted, one line each, "TT.MM.JJJJ hh:mm-hh:mm SUMMARY" or "TT.MM.JJJJ ganztägig SUMMARY"."""
 import datetime
 import sys
 
@@ -51,7 +51,10 @@ def tage(datei, von, bis):
 def main():
     argumente = sys.argv[1:]
     if argumente[:1] == ["--tage"]:
-        return tage(argumente[3], argumente[1], argumente[2])
+        for datei in argumente[3:]:
+            print("== " + datei)
+            tage(datei, argumente[1], argumente[2])
+        return 0
     alarme = "--alarme" in argumente
     if alarme:
         argumente.remove("--alarme")

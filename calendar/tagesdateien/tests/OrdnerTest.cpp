@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -103,24 +104,43 @@ std::optional<std::vector<std::string>> Python_Liest(const std::string& datei, s
     return zeilen;
 }
 
-// What a mainstream calendar shows of a file (recurring_ical_events, on top of icalendar), one
-// line per date "TT.MM.JJJJ hh:mm-hh:mm Titel", sorted; nothing when it is missing.
-std::optional<std::vector<std::string>> Kalender_Zeigt(const std::string& datei, const std::string& von,
-                                                        const std::string& bis) {
+// What a mainstream calendar shows of files (recurring_ical_events, on top of icalendar), for
+// each one line per date "TT.MM.JJJJ hh:mm-hh:mm Titel", sorted; nothing when it is missing.
+// One run of the second parser for all of them: its start costs more than its work.
+std::optional<std::map<std::string, std::vector<std::string>>>
+Kalender_Zeigt_Alle(const std::vector<std::string>& dateien, const std::string& von, const std::string& bis) {
     if (std::system("/usr/bin/python3 -c 'import icalendar, recurring_ical_events' 2>/dev/null") != 0)
         return std::nullopt;
-    const std::string befehl =
-        std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' --tage " + von + " " + bis + " '" + datei + "' 2>&1";
-    FILE* p = popen(befehl.c_str(), "r");
-    std::vector<std::string> zeilen;
+    std::string befehl = std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' --tage " + von + " " + bis;
+    for (const auto& d : dateien)
+        befehl += " '" + d + "'";
+    FILE* p = popen((befehl + " 2>&1").c_str(), "r");
+    std::map<std::string, std::vector<std::string>> aus;
+    std::vector<std::string>* jetzt = nullptr;
     char puffer[4096];
     while (p && std::fgets(puffer, sizeof puffer, p)) {
         std::string z = puffer;
         if (!z.empty() && z.back() == '\n') z.pop_back();
-        zeilen.push_back(z);
+        if (z.rfind("== ", 0) == 0)
+            jetzt = &aus[z.substr(3)];
+        else if (jetzt)
+            jetzt->push_back(z);
+        else
+            aus[""].push_back(z);
     }
-    if (!p || pclose(p) != 0) zeilen.push_back("Fehler des zweiten Parsers");
-    std::sort(zeilen.begin(), zeilen.end());
+    if (!p || pclose(p) != 0) aus[""].push_back("Fehler des zweiten Parsers");
+    for (auto& [datei, zeilen] : aus)
+        std::sort(zeilen.begin(), zeilen.end());
+    return aus;
+}
+
+std::optional<std::vector<std::string>> Kalender_Zeigt(const std::string& datei, const std::string& von,
+                                                        const std::string& bis) {
+    auto alle = Kalender_Zeigt_Alle({datei}, von, bis);
+    if (!alle) return std::nullopt;
+    auto zeilen = (*alle)[datei];
+    for (const auto& f : (*alle)[""])
+        zeilen.push_back(f);
     return zeilen;
 }
 
@@ -486,17 +506,33 @@ TEST_F(Kalenderordner, JedesDatumWieImKalenderInJederZone) {
                              "schwebend.ics",  "alte_zonen.ics", "verschoben.ics"};
     for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Sydney", "UTC"}) {
         testhilfe::Zeitzone(zone);
+        std::vector<std::string> pfade;
+        for (const char* datei : dateien)
+            pfade.push_back(Fixture(datei));
+        pfade.push_back(Fixture("serie_bis_tag.ics"));
+        auto alle = Kalender_Zeigt_Alle(pfade, "01.01.2026", "31.12.2026");
+        if (!alle) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
+        EXPECT_EQ((*alle)[""], std::vector<std::string>{}) << zone;
         for (const char* datei : dateien) {
             SCOPED_TRACE(std::string(zone) + " " + datei);
-            const auto gezeigt = Kalender_Zeigt(Fixture(datei), "01.01.2026", "31.12.2026");
-            if (!gezeigt) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
             const std::string ordner = temp.pfad() + "/" + zone + "-" + datei;
             fs::create_directories(ordner);
             const auto r =
                 Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture(datei)});
             EXPECT_EQ(r.code, 0) << r.aus;
-            EXPECT_EQ(Wie_Angezeigt(Tage(ordner)), *gezeigt);
+            EXPECT_EQ(Wie_Angezeigt(Tage(ordner)), (*alle)[Fixture(datei)]);
         }
+        // UNTIL as a DATE includes its day here; the second parser ends the series at midnight
+        // UTC of that day and so shows one date less, the rest the same.
+        const auto gezeigt = (*alle)[Fixture("serie_bis_tag.ics")];
+        const std::string ordner = temp.pfad() + "/" + zone + "-bis-tag";
+        fs::create_directories(ordner);
+        Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("serie_bis_tag.ics")});
+        auto hier = Wie_Angezeigt(Tage(ordner));
+        ASSERT_EQ(hier.size(), 3u) << zone;
+        EXPECT_EQ(hier.back().substr(0, 10), "14.01.2026") << zone;
+        hier.pop_back();
+        EXPECT_EQ(hier, gezeigt) << zone;
     }
     testhilfe::Zeitzone("Europe/Berlin");
 }

@@ -157,9 +157,7 @@ std::string Utf8_Von_Cp1252(std::string_view bytes) {
 namespace {
 
 // A character that a description holds as a blank: line and paragraph breaks, tabs.
-bool Als_Leerzeichen(char32_t c) {
-    return c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029';
-}
+bool Als_Leerzeichen(char32_t c) { return c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029'; }
 // Controls, C1 included, are no part of a description.
 bool Steuerzeichen(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 
@@ -194,7 +192,8 @@ std::string Graphem_Cp1252(std::u16string_view g) {
         U16_NEXT(g.data(), i, g.size(), c);
         z.push_back(static_cast<char32_t>(c));
     }
-    if (std::all_of(z.begin(), z.end(), [](char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR; }))
+    if (std::all_of(z.begin(), z.end(),
+                    [](char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR; }))
         return {};
     auto alsCp1252 = [](std::u16string_view t, std::string& aus) {
         for (std::size_t i = 0; i < t.size();) {
@@ -212,8 +211,8 @@ std::string Graphem_Cp1252(std::u16string_view g) {
     UChar puffer[64];
     std::string aus;
     if (U_SUCCESS(f) && g.size() < 32) {
-        const int32_t n = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(g.data()), static_cast<int32_t>(g.size()),
-                                           puffer, 64, &f);
+        const int32_t n = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(g.data()),
+                                           static_cast<int32_t>(g.size()), puffer, 64, &f);
         if (U_SUCCESS(f) && alsCp1252({reinterpret_cast<const char16_t*>(puffer), static_cast<std::size_t>(n)}, aus))
             return aus;
     }
@@ -475,7 +474,9 @@ void Regeln_Zusammenfassen(icalcomponent* vtz) {
     };
     auto versatz = [](icalcomponent* c, icalproperty_kind art) {
         icalproperty* p = icalcomponent_get_first_property(c, art);
-        return !p ? -1 : art == ICAL_TZOFFSETFROM_PROPERTY ? icalproperty_get_tzoffsetfrom(p) : icalproperty_get_tzoffsetto(p);
+        return !p                                  ? -1
+               : art == ICAL_TZOFFSETFROM_PROPERTY ? icalproperty_get_tzoffsetfrom(p)
+                                                   : icalproperty_get_tzoffsetto(p);
     };
     auto ohneEnde = [](icalrecurrencetype r) {
         r.until = icaltime_null_time();
@@ -820,7 +821,6 @@ Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender,
     b.wand = true;
     return b;
 }
-
 
 Lokal Lokal_Von_Wand(long long s) {
     const sys_seconds zeit{seconds{s}};
@@ -1348,8 +1348,7 @@ void Importleser::Lesen(const Ereignis& e) {
     if (!verschiebung)
         if (icalproperty* uid = icalcomponent_get_first_property(ev, ICAL_UID_PROPERTY);
             uid && icalproperty_get_uid(uid))
-            if (auto v = verschoben_.find(icalproperty_get_uid(uid)); v != verschoben_.end())
-                verschoben = v->second;
+            if (auto v = verschoben_.find(icalproperty_get_uid(uid)); v != verschoben_.end()) verschoben = v->second;
 
     std::sort(beginne.begin(), beginne.end(), [](const Beginn& a, const Beginn& b) { return a.s < b.s; });
     beginne.erase(
@@ -1536,7 +1535,10 @@ std::string Qp_Entschluesseln(const std::string& text) {
         }
         std::string bytes;
         auto hex = [](char c) {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : -1;
         };
         for (std::size_t k = 0; k < wert.size(); ++k) {
             if (wert[k] == '=' && k + 2 < wert.size() + 0 && hex(wert[k + 1]) >= 0 && hex(wert[k + 2]) >= 0) {

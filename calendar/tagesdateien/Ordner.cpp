@@ -178,9 +178,10 @@ Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintr
             for (const GeburtstagEintrag* g : liste) {
                 // The same name on that day is the same birthday, whatever year either knows.
                 int n = GeburtstagTag_Anzahl(t);
-                const bool da = std::any_of(t.Geburtstage.begin(), t.Geburtstage.begin() + n, [&](const TGeburtstag& s) {
-                    return Ohne_Raender(s.Name.Text()) == Ohne_Raender(g->geburtstag.Name.Text());
-                });
+                const bool da =
+                    std::any_of(t.Geburtstage.begin(), t.Geburtstage.begin() + n, [&](const TGeburtstag& s) {
+                        return Ohne_Raender(s.Name.Text()) == Ohne_Raender(g->geburtstag.Name.Text());
+                    });
                 if (da) {
                     ergebnisse.push_back(Art::Vorhanden);
                 } else if (n >= Max_Geburtstage) {
@@ -204,7 +205,8 @@ Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintr
             else if (ergebnisse[k] == Art::Vorhanden)
                 ++bericht.vorhanden;
             else if (ausgang == Tagesausgang::NichtGespeichert)
-                bericht.uebersprungen.push_back(Geburtstag_Zeile(g, "die Geburtstagsdatei konnte nicht gespeichert werden"));
+                bericht.uebersprungen.push_back(
+                    Geburtstag_Zeile(g, "die Geburtstagsdatei konnte nicht gespeichert werden"));
             else
                 ++bericht.neu;
         }

@@ -93,13 +93,18 @@ TEST_F(Kalender, Zeichensatz) {
     const Fall faelle[] = {
         {"Łódź 🎉 Müll", "L\xf3"
                         "dz ? M\xfcll"},
-        {"Familie 👨‍👩‍👧‍👦 und 👍🏽", "Familie ? und ?"},  // ZWJ sequence, skin tone: one each
-        {"Flagge 🇩🇪!", "Flagge ?!"},                  // two regional indicators
-        {"Cafe\u0301 Zoe\u0308", "Caf\xe9 Zo\xeb"}, // combining accents compose
-        {"a\u2010b\u2011c\u2012d\u2015e", "a-b-c\x96" "d\x97" "e"},
-        {"5\u2032 3\u2033 10\u202F000\u2007€", "5' 3\" 10\xa0" "000\xa0\x80"},
+        {"Familie 👨‍👩‍👧‍👦 und 👍🏽", "Familie ? und ?"}, // ZWJ sequence, skin tone: one each
+        {"Flagge 🇩🇪!", "Flagge ?!"},                                           // two regional indicators
+        {"Cafe\u0301 Zoe\u0308", "Caf\xe9 Zo\xeb"},                            // combining accents compose
+        {"a\u2010b\u2011c\u2012d\u2015e", "a-b-c\x96"
+                                          "d\x97"
+                                          "e"},
+        {"5\u2032 3\u2033 10\u202F000\u2007€", "5' 3\" 10\xa0"
+                                               "000\xa0\x80"},
         {"Встреча", "???????"},
-        {"\xef\xbb\xbf" "BOM\u200b weg", "BOM weg"},     // invisible format characters go
+        {"\xef\xbb\xbf"
+         "BOM\u200b weg",
+         "BOM weg"}, // invisible format characters go
     };
     for (const auto& f : faelle)
         EXPECT_EQ(Cp1252_Von_Utf8(f.utf8), f.cp1252) << f.utf8;

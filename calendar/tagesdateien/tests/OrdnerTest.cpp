@@ -135,7 +135,7 @@ Kalender_Zeigt_Alle(const std::vector<std::string>& dateien, const std::string& 
 }
 
 std::optional<std::vector<std::string>> Kalender_Zeigt(const std::string& datei, const std::string& von,
-                                                        const std::string& bis) {
+                                                       const std::string& bis) {
     auto alle = Kalender_Zeigt_Alle({datei}, von, bis);
     if (!alle) return std::nullopt;
     auto zeilen = (*alle)[datei];
@@ -165,7 +165,7 @@ struct Fall {
     int code;
     std::vector<std::string> tage;
     std::string bericht;
-    bool ganz = true;         // false: cut off on purpose
+    bool ganz = true;          // false: cut off on purpose
     bool zweiterParser = true; // false: not for the second parser (cut off, or vCalendar 1.0)
 };
 
@@ -231,9 +231,9 @@ const Fall Faelle[] = {
     {"keinkalender.ics", 2, {}, ""},
     {"serie_ende.ics",
      0,
-     {"04. 01. 26 23:00-23:30 Standup Sydney", "05. 01. 26 09:00-10:00 Jour fixe", "06. 01. 26 15:00-16:00 Call New York",
-      "07. 01. 26 18:00-19:30 Kurs", "08. 01. 26 18:00-19:30 Kurs", "09. 01. 26 18:00-19:30 Kurs",
-      "11. 01. 26 23:00-23:30 Standup Sydney", "12. 01. 26 09:00-10:00 Jour fixe",
+     {"04. 01. 26 23:00-23:30 Standup Sydney", "05. 01. 26 09:00-10:00 Jour fixe",
+      "06. 01. 26 15:00-16:00 Call New York", "07. 01. 26 18:00-19:30 Kurs", "08. 01. 26 18:00-19:30 Kurs",
+      "09. 01. 26 18:00-19:30 Kurs", "11. 01. 26 23:00-23:30 Standup Sydney", "12. 01. 26 09:00-10:00 Jour fixe",
       "13. 01. 26 15:00-16:00 Call New York", "18. 01. 26 23:00-23:30 Standup Sydney",
       "19. 01. 26 09:00-10:00 Jour fixe", "20. 01. 26 15:00-16:00 Call New York",
       "25. 01. 26 23:00-23:30 Standup Sydney", "26. 01. 26 09:00-10:00 Jour fixe",
@@ -255,7 +255,8 @@ const Fall Faelle[] = {
      "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
     {"zeitraeume.ics",
      0,
-     {"10. 03. 26 09:00-09:30 Sprechstunde", "12. 03. 26 14:00-16:00 Sprechstunde", "13. 03. 26 08:00-08:45 Sprechstunde"},
+     {"10. 03. 26 09:00-09:30 Sprechstunde", "12. 03. 26 14:00-16:00 Sprechstunde",
+      "13. 03. 26 08:00-08:45 Sprechstunde"},
      "3 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
     {"gruende.ics",
      1,
@@ -284,7 +285,8 @@ const Fall Faelle[] = {
     // vCalendar 1.0 from a phone: quoted-printable text in UTF-8 and in Latin-1, a soft break.
     {"vcalendar.ics",
      0,
-     {"05. 05. 26 10:00-11:00 Grüße aus Köln, zweite Zeile – mit Strich", "06. 05. 26 17:00-19:00 Straßenfest; München"},
+     {"05. 05. 26 10:00-11:00 Grüße aus Köln, zweite Zeile – mit Strich",
+      "06. 05. 26 17:00-19:00 Straßenfest; München"},
      "2 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n",
      true,
      false},
@@ -527,7 +529,8 @@ TEST_F(Kalenderordner, JedesDatumWieImKalenderInJederZone) {
         const auto gezeigt = (*alle)[Fixture("serie_bis_tag.ics")];
         const std::string ordner = temp.pfad() + "/" + zone + "-bis-tag";
         fs::create_directories(ordner);
-        Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("serie_bis_tag.ics")});
+        Aufrufen(
+            {"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("serie_bis_tag.ics")});
         auto hier = Wie_Angezeigt(Tage(ordner));
         ASSERT_EQ(hier.size(), 3u) << zone;
         EXPECT_EQ(hier.back().substr(0, 10), "14.01.2026") << zone;
@@ -614,7 +617,8 @@ TEST_F(Kalenderordner, ExportInJederZoneWieImPlaner) {
         std::ofstream(datei, std::ios::binary | std::ios::trunc) << text;
         const auto gezeigt = Kalender_Zeigt(datei, "01.01.2026", "31.12.2026");
         if (!gezeigt) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
-        EXPECT_EQ(*gezeigt, (std::vector<std::string>{"15.01.2026 10:00-11:00 Termin", "15.07.2026 23:00-23:59 Termin"}));
+        EXPECT_EQ(*gezeigt,
+                  (std::vector<std::string>{"15.01.2026 10:00-11:00 Termin", "15.07.2026 23:00-23:59 Termin"}));
         EXPECT_EQ(Kalender_Lesen(text, {MachDatum(2026, 1, 1), MachDatum(2026, 12, 31)}).termine.size(), 2u);
     }
     testhilfe::Zeitzone("Europe/Berlin");
@@ -624,8 +628,8 @@ TEST_F(Kalenderordner, ExportInJederZoneWieImPlaner) {
 // planner holds them; another yearly all-day event stays a skipped one.
 TEST_F(Kalenderordner, GeburtstageAndererKalender) {
     const std::string ordner = temp.pfad();
-    const auto r = Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026",
-                             Fixture("geburtstage.ics")});
+    const auto r = Aufrufen(
+        {"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("geburtstage.ics")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.aus, "Übersprungen: „Hochzeitstag“ am 12.06.2010: ganztägig; eine Tagesdatei hält nur Termine mit "
                      "Uhrzeit\n0 Termine und 3 Geburtstage eingetragen, 0 schon vorhanden, 1 übersprungen.\n");
@@ -650,10 +654,11 @@ TEST_F(Kalenderordner, GeburtstageAndererKalender) {
     for (int k = 0; k < 10; ++k)
         voll.Geburtstage[static_cast<std::size_t>(k)].Name.Setzen("Gast " + std::to_string(k));
     testhilfe::Ablegen(geburtstage, ordner + "/12. 04.dat", voll);
-    const auto nochmal = Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026",
-                                   Fixture("geburtstage.ics")});
-    EXPECT_NE(nochmal.aus.find("Übersprungen: Geburtstag „Max Mustermann“ am 12.04.: der Tag hat schon 10 Geburtstage\n"),
-              std::string::npos)
+    const auto nochmal = Aufrufen(
+        {"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("geburtstage.ics")});
+    EXPECT_NE(
+        nochmal.aus.find("Übersprungen: Geburtstag „Max Mustermann“ am 12.04.: der Tag hat schon 10 Geburtstage\n"),
+        std::string::npos)
         << nochmal.aus;
     EXPECT_NE(nochmal.aus.find("0 Termine und 0 Geburtstage eingetragen, 2 schon vorhanden, 2 übersprungen."),
               std::string::npos)

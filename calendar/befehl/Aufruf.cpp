@@ -30,7 +30,9 @@ im iCalendar-Format (.ics) aus.
   import   trägt die Termine aus DATEI (mit - von der Standardeingabe) in die
            Tagesdateien ein. Zeiten werden in die Ortszeit umgerechnet,
            Wiederholungen im Zeitraum ausgeschrieben. Ein Termin, der schon
-           eingetragen ist, wird nicht noch einmal eingetragen.
+           eingetragen ist, wird nicht noch einmal eingetragen. Jährliche
+           ganztägige Termine, die als Geburtstag gekennzeichnet sind,
+           kommen in die Geburtstagsdateien.
   sync     gleicht die Tagesdateien in beide Richtungen mit KALENDERORDNER ab,
            einem Ordner mit einer .ics-Datei je Termin, wie ihn vdirsyncer mit
            einem Kalenderserver (CalDAV) abgleicht: was seit dem letzten Abgleich
@@ -65,14 +67,16 @@ Optionen:
 
 Eine Tagesdatei hält nur Termine mit Uhrzeit, die am selben Tag enden,
 mindestens eine Minute dauern, sich mit keinem anderen Termin des Tages
-überschneiden, höchstens 20 am Tag. Ganztägige, mehrtägige, über Mitternacht
-reichende und abgesagte Termine werden übersprungen; jeder übersprungene
-Termin wird mit seinem Grund genannt.
+überschneiden, höchstens 20 am Tag. Ganztägige (außer Geburtstagen),
+mehrtägige, über Mitternacht reichende und abgesagte Termine werden
+übersprungen; jeder übersprungene Termin wird mit seinem Grund genannt, die
+außerhalb des Zeitraums in einer Zeile zusammen.
 
 Rückgabewert: 0 alles eingetragen (beim Export: alles geschrieben),
-1 einiges übersprungen (beim Export: eine Tagesdatei nicht lesbar; beim Abgleich
-auch ein Konflikt oder ein Schritt, der beim nächsten Mal wiederholt wird),
-2 Aufruf falsch, Datei nicht lesbar oder kein iCalendar (dann wird nichts geschrieben;
+1 einiges übersprungen oder die Datei bricht ab (beim Export: eine Tagesdatei
+nicht lesbar; beim Abgleich auch ein Konflikt oder ein Schritt, der beim
+nächsten Mal wiederholt wird), 2 Aufruf falsch, Datei nicht lesbar, kein
+iCalendar oder ohne ein vollständiges Ereignis (dann wird nichts geschrieben;
 beim Abgleich: ein Ordner fehlt oder ist nicht lesbar, oder es fehlen zu viele Termine;
 dann wird nichts abgeglichen).
 )";

@@ -1358,6 +1358,12 @@ void Importleser::Lesen(const Ereignis& e) {
     bool imZeitraum = false;
     std::map<Datum, int> jeTag;
     std::optional<Lokal> zuDicht; // the first instance beyond the day's limit
+    struct Abgelehnt {
+        int anzahl = 0;
+        Lokal erster, letzter;
+    };
+    std::map<std::string, Abgelehnt> abgelehnt; // the dates a day file cannot hold, by reason
+    std::vector<std::string> gruende;           // those reasons in the order they came
     for (const Beginn& b : beginne) {
         if (aus.count(b.s) || ausTage.count({b.felder.year, b.felder.month, b.felder.day})) continue;
         std::optional<Lokal> anfang, ende;
@@ -1383,7 +1389,10 @@ void Importleser::Lesen(const Ereignis& e) {
         else if (ende->stunde * 60 + ende->minute <= anfang->stunde * 60 + anfang->minute)
             grund = "endet in Ortszeit nicht nach seinem Beginn";
         if (!grund.empty()) {
-            aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, std::nullopt, anfang, grund));
+            auto& g = abgelehnt[grund];
+            if (g.anzahl++ == 0) g.erster = *anfang;
+            g.letzter = *anfang;
+            if (std::find(gruende.begin(), gruende.end(), grund) == gruende.end()) gruende.push_back(grund);
             continue;
         }
         Vorhaben v;
@@ -1395,6 +1404,18 @@ void Importleser::Lesen(const Ereignis& e) {
         v.Beschreibung = beschreibung;
         v.Titel = titel;
         aus_.termine.push_back(std::move(v));
+    }
+    // One line for each reason of the event, not one for each of its dates.
+    for (const std::string& grund : gruende) {
+        const auto& g = abgelehnt[grund];
+        std::string z = Zeile_Fuer(beschreibung, std::nullopt, g.erster, grund);
+        if (g.anzahl > 1) {
+            const std::string mehr = " und " + std::to_string(g.anzahl - 1) +
+                                     (g.anzahl == 2 ? " weiteres Mal" : " weitere Male") + " bis " +
+                                     Datum_Text(g.letzter.tag);
+            z.insert(z.size() - grund.size() - 2, mehr); // before ": grund"; a title may hold ": " too
+        }
+        aus_.uebersprungen.push_back(z);
     }
     if (zuDicht)
         aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, std::nullopt, zuDicht,

@@ -265,7 +265,10 @@ const Fall Faelle[] = {
      "Übersprungen: „Ohne Ende“ am 02.03.2026: ohne Ende und ohne Dauer\n"
      "Übersprungen: „Rückwärts“ am 03.03.2026: endet vor seinem Beginn\n"
      "Übersprungen: „Augenblick“ am 04.03.2026: kürzer als eine Minute\n"
-     "0 Termine eingetragen, 0 schon vorhanden, 5 übersprungen.\n"},
+     // One line for a series, not one for each of its dates.
+     "Übersprungen: „Dienst: Nachtwache“ am 05.03.2026 um 22:00 Uhr und 2 weitere Male bis 07.03.2026: geht über "
+     "Mitternacht\n"
+     "0 Termine eingetragen, 0 schon vorhanden, 6 übersprungen.\n"},
     {"abgebrochen.ics",
      1,
      {"20. 04. 26 15:00-16:30 Konferenz", "21. 04. 26 08:00-12:00 Wandertag"},

@@ -353,3 +353,24 @@ TEST_F(Kalender, VieleSekundenregelnKostenWenig) {
     EXPECT_GT(genannt, 0);
     EXPECT_GT(ausgeschrieben, 0);
 }
+
+// An event edited in place gets the same small zone as the export: the rules from its day on,
+// not the zone's history.
+TEST_F(Kalender, BearbeitungBekommtDieKleineZone) {
+    const std::string datei = Ereignisse("BEGIN:VEVENT\r\nUID:x@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                                         "DTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n"
+                                         "SUMMARY:Rad\r\nLOCATION:Hof\r\nEND:VEVENT\r\n");
+    TerminEintrag vorher{MachDatum(2026, 3, 10), {}}, nachher{MachDatum(2026, 3, 11), {}};
+    vorher.termin.Beschreibung.Setzen("Rad");
+    vorher.termin.Anfang_Stunde = 10;
+    vorher.termin.Ende_Stunde = 11;
+    nachher.termin = vorher.termin;
+    const auto neu = Ereignis_Aendern(datei, vorher, nachher, "Europe/Berlin", plattform::lokal(2026, 3, 1, 12, 0));
+    ASSERT_TRUE(neu);
+    const auto anfang = neu->find("BEGIN:VTIMEZONE"), ende = neu->find("END:VTIMEZONE");
+    ASSERT_NE(anfang, std::string::npos);
+    EXPECT_LT(ende - anfang, 500u) << *neu;
+    EXPECT_EQ(neu->find("+005328"), std::string::npos);
+    EXPECT_NE(neu->find("LOCATION:Hof"), std::string::npos);
+    EXPECT_EQ(Zeilen(Kalender_Lesen(*neu, Jahr2026)), "11.03.2026 10:00-11:00 Rad\n");
+}

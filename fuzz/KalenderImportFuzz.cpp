@@ -1,6 +1,6 @@
 // An iCalendar file from anywhere: whatever libical makes of it, every appointment that the
 // import takes fits a day file and passes the editor's checks, and what it writes back out
-// reads back the same.
+// reads back the same. Read as the import reads it: a text that breaks off gives what is complete.
 #include "Kalender.h"
 #include "Pruefen.h"
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
     const Zeitraum bereich{MachDatum(2026, 1, 1), MachDatum(2026, 12, 31)};
     const std::string_view text(reinterpret_cast<const char*>(daten), groesse);
-    const Gelesen g = Kalender_Lesen(text, bereich);
+    const Gelesen g = Kalender_Lesen(text, bereich, true);
     if (!g.ok) {
         FUZZ_PRUEFEN(g.termine.empty() && g.uebersprungen.empty());
         return 0;

@@ -32,10 +32,11 @@ case "$auftrag" in
   # The sync against a private Radicale, with the password from a private Secret Service; the
   # programs under a private weston with Qt's Wayland plugin.
   test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-dbusmock
-              python3-icalendar radicale vdirsyncer gnome-keyring libsecret-tools weston qt6-wayland) ;;
+              python3-icalendar python3-recurring-ical-events radicale vdirsyncer gnome-keyring libsecret-tools
+              weston qt6-wayland) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
-  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar) ;;
+  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar python3-recurring-ical-events) ;;
 esac
 fehlend=()
 for p in "${pakete[@]}"; do

@@ -30,7 +30,9 @@ im iCalendar-Format (.ics) aus.
   import   trägt die Termine aus DATEI (mit - von der Standardeingabe) in die
            Tagesdateien ein. Zeiten werden in die Ortszeit umgerechnet,
            Wiederholungen im Zeitraum ausgeschrieben. Ein Termin, der schon
-           eingetragen ist, wird nicht noch einmal eingetragen.
+           eingetragen ist, wird nicht noch einmal eingetragen. Jährliche
+           ganztägige Termine, die als Geburtstag gekennzeichnet sind,
+           kommen in die Geburtstagsdateien.
   sync     gleicht die Tagesdateien in beide Richtungen mit KALENDERORDNER ab,
            einem Ordner mit einer .ics-Datei je Termin, wie ihn vdirsyncer mit
            einem Kalenderserver (CalDAV) abgleicht: was seit dem letzten Abgleich
@@ -65,14 +67,16 @@ Optionen:
 
 Eine Tagesdatei hält nur Termine mit Uhrzeit, die am selben Tag enden,
 mindestens eine Minute dauern, sich mit keinem anderen Termin des Tages
-überschneiden, höchstens 20 am Tag. Ganztägige, mehrtägige, über Mitternacht
-reichende und abgesagte Termine werden übersprungen; jeder übersprungene
-Termin wird mit seinem Grund genannt.
+überschneiden, höchstens 20 am Tag. Ganztägige (außer Geburtstagen),
+mehrtägige, über Mitternacht reichende und abgesagte Termine werden
+übersprungen; jeder übersprungene Termin wird mit seinem Grund genannt, die
+außerhalb des Zeitraums in einer Zeile zusammen.
 
 Rückgabewert: 0 alles eingetragen (beim Export: alles geschrieben),
-1 einiges übersprungen (beim Export: eine Tagesdatei nicht lesbar; beim Abgleich
-auch ein Konflikt oder ein Schritt, der beim nächsten Mal wiederholt wird),
-2 Aufruf falsch, Datei nicht lesbar oder kein iCalendar (dann wird nichts geschrieben;
+1 einiges übersprungen oder die Datei bricht ab (beim Export: eine Tagesdatei
+nicht lesbar; beim Abgleich auch ein Konflikt oder ein Schritt, der beim
+nächsten Mal wiederholt wird), 2 Aufruf falsch, Datei nicht lesbar, kein
+iCalendar oder ohne ein vollständiges Ereignis (dann wird nichts geschrieben;
 beim Abgleich: ein Ordner fehlt oder ist nicht lesbar, oder es fehlen zu viele Termine;
 dann wird nichts abgeglichen).
 )";
@@ -165,7 +169,9 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
             return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht gelesen werden.");
         text = puffer.str();
     }
-    const Gelesen gelesen = Kalender_Lesen(text, bereich);
+    const Gelesen gelesen = Kalender_Lesen(text, bereich, true);
+    if (!gelesen.ok && !gelesen.abgebrochen.empty())
+        return l.Aufruffehler("„" + *a.datei + "“ bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen.");
     if (!gelesen.ok) return l.Aufruffehler("„" + *a.datei + "“ ist keine iCalendar-Datei; nichts eingetragen.");
 
     // Only the last folder is made: a missing network share must not become a local folder.
@@ -179,15 +185,25 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
     const Importbericht bericht = Ordner_Eintragen(o, gelesen.termine);
+    const Importbericht geburtstagsbericht = Geburtstage_Eintragen(o, gelesen.geburtstage);
 
-    const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size();
+    const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size() +
+                                      geburtstagsbericht.uebersprungen.size() +
+                                      static_cast<std::size_t>(gelesen.ausserhalb.anzahl);
+    if (const std::string z = Ausserhalb_Zeile(gelesen, bereich); !z.empty()) l.k.aus << "Übersprungen: " << z << '\n';
     for (const auto& z : gelesen.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
     for (const auto& z : bericht.uebersprungen)
         l.k.aus << "Übersprungen: " << z << '\n';
-    l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine") << " eingetragen, " << bericht.vorhanden
-            << " schon vorhanden, " << uebersprungen << " übersprungen.\n";
-    return uebersprungen == 0 ? 0 : 1;
+    for (const auto& z : geburtstagsbericht.uebersprungen)
+        l.k.aus << "Übersprungen: " << z << '\n';
+    if (!gelesen.abgebrochen.empty()) l.k.aus << gelesen.abgebrochen << '\n';
+    l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine");
+    if (!gelesen.geburtstage.empty())
+        l.k.aus << " und " << geburtstagsbericht.neu << (geburtstagsbericht.neu == 1 ? " Geburtstag" : " Geburtstage");
+    l.k.aus << " eingetragen, " << bericht.vorhanden + geburtstagsbericht.vorhanden << " schon vorhanden, "
+            << uebersprungen << " übersprungen.\n";
+    return uebersprungen == 0 && gelesen.abgebrochen.empty() ? 0 : 1;
 }
 
 // What the guard found, in the user's words, and how to go on.

@@ -5,6 +5,11 @@
 #include "Windowszonen.h"
 
 #include <libical/ical.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+#include <unicode/utrans.h>
 
 #include <iconv.h>
 
@@ -150,22 +155,148 @@ std::string Utf8_Von_Cp1252(std::string_view bytes) {
     return Utf8_Von_Zeichen(z);
 }
 
+namespace {
+
+// A character that a description holds as a blank: line and paragraph breaks, tabs.
+bool Als_Leerzeichen(char32_t c) { return c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029'; }
+// Controls, C1 included, are no part of a description.
+bool Steuerzeichen(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
+
+// Characters that Windows-1252 lacks but has a close one for, nearer than ICU's ASCII: the
+// dashes it has, the non-breaking space for the narrow and fixed-width ones.
+int Naechstes_Byte(char32_t c) {
+    switch (c) {
+    case U'\u2012': // figure dash
+        return gemeinsam::Cp1252_Byte(U'\u2013');
+    case U'\u2015': // horizontal bar
+        return gemeinsam::Cp1252_Byte(U'\u2014');
+    case U'\u2007': // figure space
+    case U'\u202F': // narrow no-break space
+        return 0xA0;
+    default:
+        return -1;
+    }
+}
+
+struct IcuFrei {
+    void operator()(UBreakIterator* b) const { ubrk_close(b); }
+    void operator()(UTransliterator* t) const { utrans_close(t); }
+};
+
+// One grapheme (what the user sees as one character, an emoji of several code points too) as
+// Windows-1252: composed where that makes it one of its characters, else a close one (ICU's
+// Latin-ASCII: "Ł" → "L", "‐" → "-"), else one '?'. Nothing for invisible format characters.
+std::string Graphem_Cp1252(std::u16string_view g) {
+    std::u32string z;
+    for (std::size_t i = 0; i < g.size();) {
+        UChar32 c;
+        U16_NEXT(g.data(), i, g.size(), c);
+        z.push_back(static_cast<char32_t>(c));
+    }
+    if (std::all_of(z.begin(), z.end(),
+                    [](char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR; }))
+        return {};
+    auto alsCp1252 = [](std::u16string_view t, std::string& aus) {
+        for (std::size_t i = 0; i < t.size();) {
+            UChar32 c;
+            U16_NEXT(t.data(), i, t.size(), c);
+            int b = gemeinsam::Cp1252_Byte(static_cast<char32_t>(c));
+            if (b < 0) b = Naechstes_Byte(static_cast<char32_t>(c));
+            if (b < 0 || Steuerzeichen(static_cast<char32_t>(c))) return false;
+            aus += static_cast<char>(b);
+        }
+        return !aus.empty();
+    };
+    UErrorCode f = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&f);
+    UChar puffer[64];
+    std::string aus;
+    if (U_SUCCESS(f) && g.size() < 32) {
+        const int32_t n = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(g.data()),
+                                           static_cast<int32_t>(g.size()), puffer, 64, &f);
+        if (U_SUCCESS(f) && alsCp1252({reinterpret_cast<const char16_t*>(puffer), static_cast<std::size_t>(n)}, aus))
+            return aus;
+    }
+    aus.clear();
+    thread_local std::unique_ptr<UTransliterator, IcuFrei> ascii = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        UTransliterator* t = utrans_openU(u"Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0, nullptr, &e);
+        return std::unique_ptr<UTransliterator, IcuFrei>(U_SUCCESS(e) ? t : nullptr);
+    }();
+    if (ascii && g.size() < 32) {
+        f = U_ZERO_ERROR;
+        std::copy(g.begin(), g.end(), puffer);
+        int32_t laenge = static_cast<int32_t>(g.size()), grenze = laenge;
+        utrans_transUChars(ascii.get(), puffer, &laenge, 64, 0, &grenze, &f);
+        if (U_SUCCESS(f) && laenge <= 4 &&
+            alsCp1252({reinterpret_cast<const char16_t*>(puffer), static_cast<std::size_t>(laenge)}, aus))
+            return aus;
+    }
+    return "?";
+}
+
+} // namespace
+
 std::string Cp1252_Von_Utf8(std::string_view text, std::size_t hoechstens) {
     std::string aus;
     const std::u32string z = Zeichen_Von_Utf8(text);
-    for (std::size_t i = 0; i < z.size() && aus.size() < hoechstens; ++i) {
-        const char32_t c = z[i];
-        if (c == U'\r' && i + 1 < z.size() && z[i + 1] == U'\n') continue; // CRLF: one blank, from the LF
-        if (c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029') {
+    const bool einfach = std::all_of(z.begin(), z.end(), [](char32_t c) {
+        return Als_Leerzeichen(c) || Steuerzeichen(c) || gemeinsam::Cp1252_Byte(c) >= 0;
+    });
+    if (einfach) {
+        for (std::size_t i = 0; i < z.size() && aus.size() < hoechstens; ++i) {
+            const char32_t c = z[i];
+            if (c == U'\r' && i + 1 < z.size() && z[i + 1] == U'\n') continue; // CRLF: one blank, from the LF
+            if (Als_Leerzeichen(c))
+                aus += ' ';
+            else if (!Steuerzeichen(c))
+                aus += static_cast<char>(gemeinsam::Cp1252_Byte(c));
+        }
+        return aus;
+    }
+    // Some character is not in Windows-1252: grapheme by grapheme, as ICU divides the text.
+    std::u16string u;
+    for (char32_t c : z) {
+        if (c > 0xFFFF) {
+            u.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+            u.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        } else {
+            u.push_back(static_cast<char16_t>(c));
+        }
+    }
+    UErrorCode f = U_ZERO_ERROR;
+    thread_local std::unique_ptr<UBreakIterator, IcuFrei> grenzen(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &f));
+    if (!grenzen) return std::string(std::min(z.size(), hoechstens), '?');
+    f = U_ZERO_ERROR;
+    ubrk_setText(grenzen.get(), reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &f);
+    if (U_FAILURE(f)) return std::string(std::min(z.size(), hoechstens), '?');
+    for (int32_t von = ubrk_first(grenzen.get()), bis = ubrk_next(grenzen.get());
+         bis != UBRK_DONE && aus.size() < hoechstens; von = bis, bis = ubrk_next(grenzen.get())) {
+        const std::u16string_view g(u.data() + von, static_cast<std::size_t>(bis - von));
+        const char32_t erstes = g[0];
+        if (g == u"\r\n" || Als_Leerzeichen(erstes)) {
             aus += ' ';
             continue;
         }
-        // Controls, C1 included, are no part of a description.
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;
-        const int b = gemeinsam::Cp1252_Byte(c);
-        aus += static_cast<char>(b < 0 ? '?' : b);
+        if (g.size() == 1 && Steuerzeichen(erstes)) continue;
+        aus += Graphem_Cp1252(g);
     }
+    if (aus.size() > hoechstens) aus.resize(hoechstens);
     return aus;
+}
+
+std::string Titel_Cp1252(std::string_view text, std::size_t hoechstens) {
+    std::string t = Ohne_Raender(Cp1252_Von_Utf8(text, std::string::npos));
+    if (t.size() <= hoechstens) return t;
+    // At the last blank that leaves at least half, "…" in the last place; a text without such
+    // a blank is cut within its word.
+    std::size_t ende = hoechstens - 1;
+    const std::size_t leer = t.rfind(' ', ende);
+    if (leer != std::string::npos && leer >= hoechstens / 2) ende = leer;
+    t.resize(ende);
+    while (!t.empty() && (t.back() == ' ' || t.back() == ',' || t.back() == ';' || t.back() == ':' || t.back() == '-'))
+        t.pop_back();
+    return t + '\x85';
 }
 
 // ---------------------------------------------------------------------------------------
@@ -232,6 +363,12 @@ icaltimetype Zeit(Datum d, int stunde, int minute) {
     return t;
 }
 
+// Seconds of a date and time as if every day had 24 hours.
+long long Wandsekunden(const icaltimetype& t) {
+    const auto tag = sys_days{MachDatum(t.year, t.month, t.day)};
+    return (tag.time_since_epoch() + hours{t.hour} + minutes{t.minute} + seconds{t.second}).count();
+}
+
 icaltimetype Tag(Datum d) {
     icaltimetype t = Zeit(d, 0, 0);
     t.is_date = 1;
@@ -256,6 +393,12 @@ icaltimetype Utc_Von_Lokal(Zeitpunkt lokal) {
 // A time of the day file's day: with the zone's TZID, or in UTC when there is no zone.
 icalproperty* Zeitfeld(icalproperty* (*neu)(icaltimetype), Datum d, int stunde, int minute, const std::string& zone) {
     if (zone.empty()) return neu(Utc_Von_Lokal(Mitternacht(d) + hours{stunde} + minutes{minute}));
+    // UTC has no VTIMEZONE of its own: its times are written as such ("Z").
+    if (Eingebaute_Zone(zone) == icaltimezone_get_utc_timezone()) {
+        icaltimetype t = Zeit(d, stunde, minute);
+        t.zone = icaltimezone_get_utc_timezone();
+        return neu(t);
+    }
     icalproperty* p = neu(Zeit(d, stunde, minute));
     icalproperty_add_parameter(p, icalparameter_new_tzid(zone.c_str()));
     return p;
@@ -282,6 +425,11 @@ void Alarm_Anhaengen(icalcomponent* ev, int sekunden, const std::string& text) {
 
 } // namespace
 
+namespace {
+constexpr const char* Merkmal_Name = "X-WOCHORA-GEBURTSTAG";
+constexpr const char* Merkmal_Jahr = "X-WOCHORA-GEBURTSJAHR";
+} // namespace
+
 bool Termin_Ausgebbar(const TTermin& t) {
     return t.Anfang_Stunde <= 23 && t.Ende_Stunde <= 23 && t.Anfang_Minute <= 59 && t.Ende_Minute <= 59 &&
            Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute) > Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
@@ -306,16 +454,121 @@ std::string Geburtstag_Uid(const GeburtstagEintrag& e) {
 }
 
 namespace {
+
+// Two observances that libical splits where its zone data turns from single changes into a
+// rule (the same offsets and the same rule, the first with an UNTIL, the second from the next
+// change on without one) are one rule: they are joined.
+void Regeln_Zusammenfassen(icalcomponent* vtz) {
+    std::vector<icalcomponent*> teile;
+    for (icalcomponent* c = icalcomponent_get_first_component(vtz, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(vtz, ICAL_ANY_COMPONENT))
+        teile.push_back(c);
+    auto regel = [](icalcomponent* c) -> std::optional<icalrecurrencetype> {
+        icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+        if (!p || icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) return std::nullopt;
+        return icalproperty_get_rrule(p);
+    };
+    auto versatz = [](icalcomponent* c, icalproperty_kind art) {
+        icalproperty* p = icalcomponent_get_first_property(c, art);
+        return !p                                  ? -1
+               : art == ICAL_TZOFFSETFROM_PROPERTY ? icalproperty_get_tzoffsetfrom(p)
+                                                   : icalproperty_get_tzoffsetto(p);
+    };
+    auto ohneEnde = [](icalrecurrencetype r) {
+        r.until = icaltime_null_time();
+        char* t = icalrecurrencetype_as_string_r(&r);
+        std::string s = t ? t : "";
+        icalmemory_free_buffer(t);
+        return s;
+    };
+    for (icalcomponent* a : teile) {
+        const auto ra = regel(a);
+        if (!ra || icaltime_is_null_time(ra->until)) continue;
+        for (icalcomponent* b : teile) {
+            const auto rb = regel(b);
+            if (b == a || !rb || !icaltime_is_null_time(rb->until) || icalcomponent_isa(a) != icalcomponent_isa(b) ||
+                versatz(a, ICAL_TZOFFSETFROM_PROPERTY) != versatz(b, ICAL_TZOFFSETFROM_PROPERTY) ||
+                versatz(a, ICAL_TZOFFSETTO_PROPERTY) != versatz(b, ICAL_TZOFFSETTO_PROPERTY) ||
+                ohneEnde(*ra) != ohneEnde(*rb))
+                continue;
+            const icaltimetype beginnB = icalcomponent_get_dtstart(b);
+            const long long abstand = Wandsekunden(beginnB) - Wandsekunden(ra->until);
+            if (abstand <= 0 || abstand > 400LL * 86400) continue;
+            icalrecurrencetype offen = *ra;
+            offen.until = icaltime_null_time();
+            icalproperty_set_rrule(icalcomponent_get_first_property(a, ICAL_RRULE_PROPERTY), offen);
+            icalcomponent_remove_component(vtz, b);
+            icalcomponent_free(b);
+            teile.erase(std::find(teile.begin(), teile.end(), b));
+            return Regeln_Zusammenfassen(vtz);
+        }
+    }
+}
+
 // The VTIMEZONE of zone into the calendar k, named as other programs know the zone: by its
-// plain name, not by libical's prefixed one.
-void Zone_Anhaengen(icalcomponent* k, const std::string& zone) {
+// plain name, not by libical's prefixed one. Only the rules from the day ab on: the zone's
+// whole history (Berlin's since 1893, with offsets in seconds) would be most of every file.
+// The rules in force stay open-ended, so that an event moved later on a phone still has them.
+void Zone_Anhaengen(icalcomponent* k, const std::string& zone, Datum ab) {
     icaltimezone* z = Eingebaute_Zone(zone);
-    if (!z) return;
+    if (!z || !icaltimezone_get_component(z)) return;
     icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(z));
+    // A day earlier: the zone's midnight lies up to 14 hours before UTC's.
+    icaltimetype beginn = Zeit(PlusTage(ab, -1), 0, 0);
+    beginn.zone = icaltimezone_get_utc_timezone();
+    icaltimezone_truncate_vtimezone(vtz, beginn, icaltime_null_time(), 1);
+    Regeln_Zusammenfassen(vtz);
     if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
         icalproperty_set_tzid(tzid, zone.c_str());
+    // libical's own note of the zone's name; the TZID says it already.
+    for (icalproperty* p = icalcomponent_get_first_property(vtz, ICAL_X_PROPERTY); p;) {
+        icalproperty* naechste = icalcomponent_get_next_property(vtz, ICAL_X_PROPERTY);
+        const char* name = icalproperty_get_x_name(p);
+        if (name && std::string_view(name) == "X-LIC-LOCATION") {
+            icalcomponent_remove_property(vtz, p);
+            icalproperty_free(p);
+        }
+        p = naechste;
+    }
     icalcomponent_add_component(k, vtz);
 }
+
+// Whether the wall-clock time exists in the zone (or here, without one): not in the hour that
+// the change to summer time skips.
+bool Zeit_Gibt_Es(Datum d, int stunde, int minute, const std::string& zone) {
+    if (!zone.empty()) {
+        icaltimezone* z = Eingebaute_Zone(zone);
+        if (!z) return true;
+        icaltimetype t = Zeit(d, stunde, minute);
+        const icaltimetype zurueck = icaltime_from_timet_with_zone(icaltime_as_timet_with_zone(t, z), 0, z);
+        return zurueck.hour == stunde && zurueck.minute == minute && zurueck.day == t.day;
+    }
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(d.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(d.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(d.day()));
+    tm.tm_hour = stunde;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    const std::time_t s = std::mktime(&tm);
+    std::tm zurueck{};
+    return localtime_r(&s, &zurueck) && zurueck.tm_hour == stunde && zurueck.tm_min == minute;
+}
+
+// DTSTART and DTEND of an appointment. One that begins in the hour the change to summer time
+// skips keeps the wall-clock time it has in the day file and its length as DURATION: with
+// DTEND, a calendar would move the start to 3:00 but not an end after it, and shorten it, down
+// to nothing.
+void Zeiten_Setzen(icalcomponent* ev, Datum tag, const TTermin& t, const std::string& zone) {
+    icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtstart, tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
+    if (Zeit_Gibt_Es(tag, t.Anfang_Stunde, t.Anfang_Minute, zone)) {
+        icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtend, tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        return;
+    }
+    const int minuten = Zeit_Minuten(t.Ende_Stunde, t.Ende_Minute) - Zeit_Minuten(t.Anfang_Stunde, t.Anfang_Minute);
+    icalcomponent_add_property(ev, icalproperty_new_duration(icaldurationtype_from_int(minuten * 60)));
+}
+
 } // namespace
 
 std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
@@ -326,7 +579,11 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
     icalcomponent_add_property(k, icalproperty_new_version("2.0"));
     icalcomponent_add_property(k, icalproperty_new_prodid("-//Wochora//wochora-kalender//DE"));
     icalcomponent_add_property(k, icalproperty_new_calscale("GREGORIAN"));
-    if (!zone.empty()) Zone_Anhaengen(k, zone);
+    // The zone only where an appointment needs it (birthdays are days), from the first one on.
+    std::optional<Datum> erster;
+    for (const auto& e : termine)
+        if (Termin_Ausgebbar(e.termin) && (!erster || e.tag < *erster)) erster = e.tag;
+    if (!zone.empty() && erster) Zone_Anhaengen(k, zone, *erster);
     const icaltimetype stempel = Utc_Von_Lokal(jetzt);
     std::map<std::string, int> gesehen;
 
@@ -337,9 +594,7 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
         icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, Termin_Uid(e)).c_str()));
         icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
-        icalcomponent_add_property(ev,
-                                   Zeitfeld(icalproperty_new_dtstart, e.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
-        icalcomponent_add_property(ev, Zeitfeld(icalproperty_new_dtend, e.tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        Zeiten_Setzen(ev, e.tag, t, zone);
         icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(text).c_str()));
         if (vorwarnung) Alarm_Anhaengen(ev, -*vorwarnung * 60, Utf8_Von_Cp1252(text));
         icalcomponent_add_component(k, ev);
@@ -362,12 +617,31 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
         struct icalrecurrencetype regel;
         icalrecurrencetype_clear(&regel);
         regel.freq = ICAL_YEARLY_RECURRENCE;
+        if (e.monat == 2 && e.tag == 29) {
+            // A yearly rule from the 29th of February comes only in leap years. The last day
+            // of February instead: the 29th where there is one, the 28th in other years, the
+            // day on which such a birthday is kept and the year of age completed.
+            regel.by_month[0] = 2;
+            regel.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
+            regel.by_month_day[0] = -1;
+            regel.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+        }
         icalcomponent_add_property(ev, icalproperty_new_rrule(regel));
         const std::string titel =
             "Geburtstag: " + name + (jahrBekannt ? " (geboren " + std::to_string(g.Jahr) + ")" : std::string{});
         icalcomponent_add_property(ev, icalproperty_new_summary(titel.c_str()));
         icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         icalcomponent_add_property(ev, icalproperty_new_categories("Geburtstag"));
+        // What the birthday file holds, for the way back: the name as it is there, and the year
+        // where it is known (a start in 2000 could be either).
+        icalproperty* merkmal = icalproperty_new_x(name.c_str());
+        icalproperty_set_x_name(merkmal, Merkmal_Name);
+        icalcomponent_add_property(ev, merkmal);
+        if (jahrBekannt) {
+            icalproperty* jahr = icalproperty_new_x(std::to_string(g.Jahr).c_str());
+            icalproperty_set_x_name(jahr, Merkmal_Jahr);
+            icalcomponent_add_property(ev, jahr);
+        }
         if (vorwarnung) Alarm_Anhaengen(ev, 9 * 60 * 60, titel);
         icalcomponent_add_component(k, ev);
     }
@@ -418,10 +692,7 @@ std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminE
         t.Ende_Stunde != v.Ende_Stunde || t.Ende_Minute != v.Ende_Minute) {
         for (auto art : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DURATION_PROPERTY})
             Entfernen(ev, art);
-        icalcomponent_add_property(
-            ev, Zeitfeld(icalproperty_new_dtstart, nachher.tag, t.Anfang_Stunde, t.Anfang_Minute, zone));
-        icalcomponent_add_property(ev,
-                                   Zeitfeld(icalproperty_new_dtend, nachher.tag, t.Ende_Stunde, t.Ende_Minute, zone));
+        Zeiten_Setzen(ev, nachher.tag, t, zone);
         // The new times name the zone of this machine: its VTIMEZONE comes along where the
         // file has none of that name.
         bool zoneDa = zone.empty();
@@ -430,7 +701,7 @@ std::optional<std::string> Ereignis_Aendern(std::string_view text, const TerminE
             icalproperty* tzid = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
             zoneDa = tzid && icalproperty_get_tzid(tzid) && zone == icalproperty_get_tzid(tzid);
         }
-        if (!zoneDa) Zone_Anhaengen(k, zone);
+        if (!zoneDa) Zone_Anhaengen(k, zone, nachher.tag);
     }
     const icaltimetype stempel = Utc_Von_Lokal(jetzt);
     Entfernen(ev, ICAL_DTSTAMP_PROPERTY);
@@ -486,6 +757,11 @@ icaltimezone* Zone_Finden(icalcomponent* kalender, const char* tzid) {
     if (name.starts_with('/')) {
         // libical's own prefixed names, as Evolution writes them.
         if (icaltimezone* z = icaltimezone_get_builtin_timezone_from_tzid(tzid)) return z;
+        // Other programs' prefixes ("/mozilla.org/20070129_1/America/New_York"): the zone
+        // named at the end, when the file does not describe it itself.
+        if (icaltimezone* z = icalcomponent_get_timezone(kalender, tzid)) return z;
+        for (auto pos = name.find('/', 1); pos != std::string_view::npos; pos = name.find('/', pos + 1))
+            if (icaltimezone* z = Eingebaute_Zone(name.substr(pos + 1))) return z;
     }
     if (icaltimezone* z = Eingebaute_Zone(name)) return z;
     const std::string_view iana = Iana_Von_Windows(name);
@@ -493,6 +769,17 @@ icaltimezone* Zone_Finden(icalcomponent* kalender, const char* tzid) {
         if (icaltimezone* z = Eingebaute_Zone(iana)) return z;
     // A zone the file describes itself.
     return icalcomponent_get_timezone(kalender, tzid);
+}
+
+// X-WR-TIMEZONE, the zone that web calendars give a file's floating times.
+std::string Kalenderzone(icalcomponent* kalender) {
+    for (icalproperty* p = icalcomponent_get_first_property(kalender, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(kalender, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const char* wert = icalproperty_get_x(p);
+        if (name && wert && std::string_view(name) == "X-WR-TIMEZONE") return Ohne_Raender(wert);
+    }
+    return {};
 }
 
 Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender, const std::string& hier) {
@@ -517,14 +804,18 @@ Bezug Bezug_Von(icalproperty* p, const icaltimetype& t, icalcomponent* kalender,
             return b;
         }
     }
+    // Floating: in the zone that the file names for the whole calendar, where it names one
+    // that is known; otherwise the wall-clock time here.
+    if (const std::string ort = Kalenderzone(kalender); !ort.empty()) {
+        if (icaltimezone* z = Zone_Finden(kalender, ort.c_str()); z && z != icaltimezone_get_utc_timezone()) {
+            b.zone = z;
+            const char* name = icaltimezone_get_location(z);
+            b.wand = !hier.empty() && name && hier == name;
+            return b;
+        }
+    }
     b.wand = true;
     return b;
-}
-
-// Wall-clock arithmetic: seconds of a date and time as if every day had 24 hours.
-long long Wandsekunden(const icaltimetype& t) {
-    const auto tag = sys_days{MachDatum(t.year, t.month, t.day)};
-    return (tag.time_since_epoch() + hours{t.hour} + minutes{t.minute} + seconds{t.second}).count();
 }
 
 Lokal Lokal_Von_Wand(long long s) {
@@ -633,7 +924,101 @@ struct Beginn {
     std::time_t s;
     icaltimetype felder;
     bool wand;
+    long long dauer; // seconds
 };
+
+std::string X_Wert(icalcomponent* ev, std::string_view name) {
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_X_PROPERTY)) {
+        const char* n = icalproperty_get_x_name(p);
+        const char* w = icalproperty_get_x(p);
+        if (n && w && name == n) return w;
+    }
+    return {};
+}
+
+std::string Klein(std::string t) {
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+// A yearly all-day event of one day, as the export writes a birthday and other calendars do:
+// the birthday it stands for, where it is clearly one (the export's mark, or a category
+// "Geburtstag" or "Birthday"); the name from the mark or from the summary without its
+// "Geburtstag: ", the year only where it is said (the mark, or "(geboren 1970)").
+std::optional<GeburtstagEintrag> Als_Geburtstag(icalcomponent* ev, const icaltimetype& start,
+                                                const std::string& titel) {
+    const std::optional<Datum> tag = Tag_Von(start);
+    if (!tag) return std::nullopt;
+    icalproperty* rr = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY);
+    if (!rr || icalcomponent_get_next_property(ev, ICAL_RRULE_PROPERTY) ||
+        icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
+        return std::nullopt;
+    const icalrecurrencetype r = icalproperty_get_rrule(rr);
+    const bool schalttag = start.month == 2 && start.day == 29;
+    const bool monatPasst = r.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX ||
+                            (r.by_month[0] == start.month && r.by_month[1] == ICAL_RECURRENCE_ARRAY_MAX);
+    const bool tagPasst = r.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX ||
+                          ((r.by_month_day[0] == start.day || (schalttag && r.by_month_day[0] == -1)) &&
+                           r.by_month_day[1] == ICAL_RECURRENCE_ARRAY_MAX);
+    if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || r.count != 0 || !icaltime_is_null_time(r.until) ||
+        !monatPasst || !tagPasst || r.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+        r.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX || r.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+        r.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        return std::nullopt;
+    // One day long.
+    if (icalproperty* ende = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype e = icalproperty_get_dtend(ende);
+        if (!e.is_date || Tag_Von(e) != PlusTage(*tag, 1)) return std::nullopt;
+    } else if (icalproperty* dauer = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
+        if (icaldurationtype_as_int(icalproperty_get_duration(dauer)) != 24 * 60 * 60) return std::nullopt;
+    }
+    std::string name = X_Wert(ev, Merkmal_Name);
+    bool geburtstag = !name.empty();
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p && !geburtstag;
+         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY)) {
+        const char* werte = icalproperty_get_categories(p);
+        std::string alle = werte ? Klein(werte) : "";
+        for (std::size_t a = 0; a <= alle.size() && !geburtstag;) {
+            const std::size_t b = std::min(alle.find(',', a), alle.size());
+            const std::string eine = Ohne_Raender(alle.substr(a, b - a));
+            geburtstag = eine == "geburtstag" || eine == "geburtstage" || eine == "birthday" || eine == "birthdays";
+            a = b + 1;
+        }
+    }
+    if (!geburtstag) return std::nullopt;
+    int jahr = 0;
+    std::string rest = Ohne_Raender(titel);
+    // "(geboren 1970)" at the end of the summary, as the export writes it.
+    if (const auto klammer = rest.rfind(" (geboren "); klammer != std::string::npos && rest.ends_with(")")) {
+        const std::string zahl = rest.substr(klammer + 10, rest.size() - klammer - 11);
+        if (!zahl.empty() && zahl.size() <= 4 && zahl.find_first_not_of("0123456789") == std::string::npos) {
+            jahr = std::stoi(zahl);
+            rest.resize(klammer);
+        }
+    }
+    if (const std::string j = X_Wert(ev, Merkmal_Jahr);
+        !j.empty() && j.size() <= 4 && j.find_first_not_of("0123456789") == std::string::npos)
+        jahr = std::stoi(j);
+    if (name.empty()) {
+        for (std::string_view vorn : {"Geburtstag: ", "Geburtstag von ", "Birthday: "})
+            if (rest.starts_with(vorn)) {
+                rest.erase(0, vorn.size());
+                break;
+            }
+        name = rest;
+    }
+    // As the birthday planner takes a name: Windows-1252, at most 20 characters.
+    name = Ohne_Raender(Cp1252_Von_Utf8(name, 20));
+    if (name.empty()) return std::nullopt;
+    GeburtstagEintrag g;
+    g.tag = start.day;
+    g.monat = start.month;
+    g.geburtstag.Name.Setzen(name);
+    g.geburtstag.Jahr = jahr;
+    return g;
+}
 
 class Importleser {
 public:
@@ -743,6 +1128,26 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
     // the search for a next instance only at UNTIL, and never takes both.
     const long long anzahl = regel.count;
     regel.count = 0;
+    // libical compares UNTIL with the instances as they come, and takes an instance without
+    // its zone as UTC: a UTC limit at the start of the last date (as Exchange writes it) would
+    // lose that date east of UTC. UNTIL goes into the start's own reckoning first; a DATE
+    // includes its whole day there, as calendars show it.
+    if (!icaltime_is_null_time(regel.until)) {
+        icaltimetype ende = regel.until;
+        if (ende.is_date) {
+            ende.is_date = 0;
+            ende.hour = 23;
+            ende.minute = 59;
+            ende.second = 59;
+            ende.zone = start.zone;
+        } else if (icaltime_is_utc(ende)) {
+            ende.zone = icaltimezone_get_utc_timezone();
+            ende = Felder_Von(icaltime_as_timet(ende), bezug, start);
+        } else {
+            ende.zone = start.zone;
+        }
+        regel.until = ende;
+    }
     const icaltimetype vonFelder = Felder_Von(beginnt_, bezug, start), bisFelder = Felder_Von(endet_, bezug, start);
     const bool eigenesEnde = !icaltime_is_null_time(regel.until);
     if (eigenesEnde && icaltime_compare(regel.until, vonFelder) < 0) return true; // over before the range
@@ -805,7 +1210,7 @@ bool Importleser::Regel_Ausschreiben(icalrecurrencetype regel, const icaltimetyp
         letzte = t;
         const std::time_t s = Sekunden(t, bezug);
         if (s > bis_) break;
-        if (s >= von_) beginne.push_back({s, t, bezug.wand});
+        if (s >= von_) beginne.push_back({s, t, bezug.wand, beginne.front().dauer});
     }
     icalrecur_iterator_free(it);
     if (Zeit_Abgelaufen() && amEnde) begrenzt = true;
@@ -821,7 +1226,7 @@ void Importleser::Lesen(const Ereignis& e) {
     icalcomponent* ev = e.ev;
     icalproperty* summary = icalcomponent_get_first_property(ev, ICAL_SUMMARY_PROPERTY);
     const char* titelRoh = summary ? icalproperty_get_summary(summary) : nullptr;
-    std::string beschreibung = Ohne_Raender(Cp1252_Von_Utf8(titelRoh ? titelRoh : ""));
+    std::string beschreibung = Titel_Cp1252(titelRoh ? titelRoh : "");
     // A day file's appointment always has a description.
     if (beschreibung.empty()) beschreibung = "(ohne Titel)";
     const std::string titel = titelRoh ? titelRoh : "";
@@ -839,6 +1244,10 @@ void Importleser::Lesen(const Ereignis& e) {
         return;
     }
     if (start.is_date) {
+        if (auto g = Als_Geburtstag(ev, start, titel)) {
+            aus_.geburtstage.push_back(*g);
+            return;
+        }
         Ueberspringen(beschreibung, starttag, "ganztägig; eine Tagesdatei hält nur Termine mit Uhrzeit");
         return;
     }
@@ -863,6 +1272,13 @@ void Importleser::Lesen(const Ereignis& e) {
                                             : static_cast<long long>(Sekunden(ende, endBezug)) - s0;
     } else if (icalproperty* dauerFeld = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
         dauer = icaldurationtype_as_int(icalproperty_get_duration(dauerFeld));
+    } else {
+        Ueberspringen(beschreibung, starttag, "ohne Ende und ohne Dauer");
+        return;
+    }
+    if (dauer < 0) {
+        Ueberspringen(beschreibung, starttag, "endet vor seinem Beginn");
+        return;
     }
     if (dauer < 60) {
         Ueberspringen(beschreibung, starttag, "kürzer als eine Minute");
@@ -875,7 +1291,7 @@ void Importleser::Lesen(const Ereignis& e) {
 
     // The beginnings: DTSTART, the RRULE's and the RDATEs, without EXDATEs and without the
     // instances that a VEVENT of their own moved (RECURRENCE-ID).
-    std::vector<Beginn> beginne{{s0, start, bezug.wand}};
+    std::vector<Beginn> beginne{{s0, start, bezug.wand, dauer}};
     std::optional<std::time_t> abbruch; // the earliest moment from which on a limit left a rule
     const bool verschiebung = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY) != nullptr;
     if (!verschiebung) {
@@ -895,7 +1311,17 @@ void Importleser::Lesen(const Ereignis& e) {
             if (!Zeit_Brauchbar(t) || t.is_date) continue;
             Bezug b = Bezug_Von(p, t, e.kalender, hier_);
             if (!b.unbekannt.empty()) b = bezug;
-            beginne.push_back({Sekunden(t, b), t, b.wand});
+            // A period brings its own length.
+            long long laenge = dauer;
+            if (icaltime_is_null_time(dp.time)) {
+                if (!icaltime_is_null_time(dp.period.end) && Zeit_Brauchbar(dp.period.end))
+                    laenge = b.wand ? Wandsekunden(dp.period.end) - Wandsekunden(t)
+                                    : static_cast<long long>(Sekunden(dp.period.end, b)) - Sekunden(t, b);
+                else if (!icaldurationtype_is_null_duration(dp.period.duration))
+                    laenge = icaldurationtype_as_int(dp.period.duration);
+                if (laenge < 60 || laenge > 24 * 60 * 60) laenge = dauer;
+            }
+            beginne.push_back({Sekunden(t, b), t, b.wand, laenge});
         }
     }
     std::set<std::time_t> aus;
@@ -913,11 +1339,12 @@ void Importleser::Lesen(const Ereignis& e) {
         if (!b.unbekannt.empty()) b = bezug;
         aus.insert(Sekunden(t, b));
     }
+    // The instances that a VEVENT of their own moved: that one shows them.
+    std::set<std::time_t> verschoben;
     if (!verschiebung)
         if (icalproperty* uid = icalcomponent_get_first_property(ev, ICAL_UID_PROPERTY);
             uid && icalproperty_get_uid(uid))
-            if (auto v = verschoben_.find(icalproperty_get_uid(uid)); v != verschoben_.end())
-                aus.insert(v->second.begin(), v->second.end());
+            if (auto v = verschoben_.find(icalproperty_get_uid(uid)); v != verschoben_.end()) verschoben = v->second;
 
     std::sort(beginne.begin(), beginne.end(), [](const Beginn& a, const Beginn& b) { return a.s < b.s; });
     beginne.erase(
@@ -927,18 +1354,25 @@ void Importleser::Lesen(const Ereignis& e) {
     bool imZeitraum = false;
     std::map<Datum, int> jeTag;
     std::optional<Lokal> zuDicht; // the first instance beyond the day's limit
+    struct Abgelehnt {
+        int anzahl = 0;
+        Lokal erster, letzter;
+    };
+    std::map<std::string, Abgelehnt> abgelehnt; // the dates a day file cannot hold, by reason
+    std::vector<std::string> gruende;           // those reasons in the order they came
     for (const Beginn& b : beginne) {
         if (aus.count(b.s) || ausTage.count({b.felder.year, b.felder.month, b.felder.day})) continue;
         std::optional<Lokal> anfang, ende;
         if (!b.wand) {
             anfang = Lokal_Von(b.s);
-            ende = Lokal_Von(static_cast<std::time_t>(b.s + dauer));
+            ende = Lokal_Von(static_cast<std::time_t>(b.s + b.dauer));
         } else if (Tag_Von(b.felder)) {
             anfang = Lokal_Von_Wand(Wandsekunden(b.felder));
-            ende = Lokal_Von_Wand(Wandsekunden(b.felder) + dauer);
+            ende = Lokal_Von_Wand(Wandsekunden(b.felder) + b.dauer);
         }
         if (!anfang || !ende || anfang->tag < bereich_.von || bereich_.bis < anfang->tag) continue;
         imZeitraum = true;
+        if (verschoben.count(b.s)) continue;
         if (++jeTag[anfang->tag] > Hoechstens_Je_Tag) {
             if (!zuDicht) zuDicht = anfang;
             continue;
@@ -951,7 +1385,10 @@ void Importleser::Lesen(const Ereignis& e) {
         else if (ende->stunde * 60 + ende->minute <= anfang->stunde * 60 + anfang->minute)
             grund = "endet in Ortszeit nicht nach seinem Beginn";
         if (!grund.empty()) {
-            aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, std::nullopt, anfang, grund));
+            auto& g = abgelehnt[grund];
+            if (g.anzahl++ == 0) g.erster = *anfang;
+            g.letzter = *anfang;
+            if (std::find(gruende.begin(), gruende.end(), grund) == gruende.end()) gruende.push_back(grund);
             continue;
         }
         Vorhaben v;
@@ -963,6 +1400,18 @@ void Importleser::Lesen(const Ereignis& e) {
         v.Beschreibung = beschreibung;
         v.Titel = titel;
         aus_.termine.push_back(std::move(v));
+    }
+    // One line for each reason of the event, not one for each of its dates.
+    for (const std::string& grund : gruende) {
+        const auto& g = abgelehnt[grund];
+        std::string z = Zeile_Fuer(beschreibung, std::nullopt, g.erster, grund);
+        if (g.anzahl > 1) {
+            const std::string mehr = " und " + std::to_string(g.anzahl - 1) +
+                                     (g.anzahl == 2 ? " weiteres Mal" : " weitere Male") + " bis " +
+                                     Datum_Text(g.letzter.tag);
+            z.insert(z.size() - grund.size() - 2, mehr); // before ": grund"; a title may hold ": " too
+        }
+        aus_.uebersprungen.push_back(z);
     }
     if (zuDicht)
         aus_.uebersprungen.push_back(Zeile_Fuer(beschreibung, std::nullopt, zuDicht,
@@ -978,19 +1427,220 @@ void Importleser::Lesen(const Ereignis& e) {
                            "Tagesdateien"));
         return;
     }
-    if (!imZeitraum)
-        Ueberspringen(beschreibung, Lokal_Von(s0) ? std::optional<Datum>(Lokal_Von(s0)->tag) : starttag,
-                      std::string(Grund_Ausserhalb) + Datum_Text(bereich_.von) + " bis " + Datum_Text(bereich_.bis));
+    if (!imZeitraum) {
+        // Told once for all such events of the file, with the span of their first dates.
+        const auto tag = Lokal_Von(s0) ? std::optional<Datum>(Lokal_Von(s0)->tag) : starttag;
+        auto& a = aus_.ausserhalb;
+        ++a.anzahl;
+        if (tag && (!a.erster || *tag < *a.erster)) a.erster = tag;
+        if (tag && (!a.letzter || *a.letzter < *tag)) a.letzter = tag;
+    }
 }
 
 } // namespace
 
-Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
+std::string Ausserhalb_Zeile(const Gelesen& g, const Zeitraum& bereich) {
+    const auto& a = g.ausserhalb;
+    if (a.anzahl == 0) return {};
+    std::string z = std::to_string(a.anzahl) + (a.anzahl == 1 ? " Ereignis " : " Ereignisse ") +
+                    std::string(Grund_Ausserhalb) + Datum_Text(bereich.von) + " bis " + Datum_Text(bereich.bis);
+    if (a.erster && a.letzter && *a.erster == *a.letzter)
+        z += " (am " + Datum_Text(*a.erster) + ")";
+    else if (a.erster && a.letzter)
+        z += " (vom " + Datum_Text(*a.erster) + " bis " + Datum_Text(*a.letzter) + ")";
+    return z;
+}
+
+namespace {
+
+// A text that breaks off (a download or a mail cut short) is read up to its last complete
+// component: the components still open there are closed. Empty when nothing is open at the
+// end. ende: where the complete part ends; rest: the summary of an event cut in the middle.
+struct Abbruch {
+    bool offen = false;
+    std::string text;
+    std::size_t ende = 0;
+    std::optional<std::string> rest;
+};
+Abbruch Bis_Zum_Abbruch(const std::string& text) {
+    std::vector<std::string> offen, offenBeiEnde;
+    std::size_t ende = 0;
+    std::optional<std::string> rest;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t nl = text.find('\n', pos);
+        const std::size_t naechste = nl == std::string::npos ? text.size() : nl + 1;
+        std::string zeile = text.substr(pos, naechste - pos);
+        while (!zeile.empty() && (zeile.back() == '\n' || zeile.back() == '\r'))
+            zeile.pop_back();
+        auto gross = [](std::string t) {
+            for (char& c : t)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            return t;
+        };
+        const std::string kopf = gross(zeile.substr(0, 6));
+        if (kopf == "BEGIN:") {
+            offen.push_back(gross(Ohne_Raender(zeile.substr(6))));
+            if (offen.back() == "VEVENT") rest.reset();
+        } else if (kopf.substr(0, 4) == "END:" && !offen.empty()) {
+            offen.pop_back();
+            if (offen.size() <= 1) {
+                ende = naechste;
+                offenBeiEnde = offen;
+            }
+        } else if (!offen.empty() && offen.back() == "VEVENT" && gross(zeile.substr(0, 8)) == "SUMMARY:") {
+            rest = zeile.substr(8);
+        } else if (!offen.empty() && offen.back() == "VEVENT" && gross(zeile.substr(0, 8)) == "SUMMARY;") {
+            const auto doppelpunkt = zeile.find(':');
+            if (doppelpunkt != std::string::npos) rest = zeile.substr(doppelpunkt + 1);
+        }
+        pos = naechste;
+    }
+    if (offen.empty() || offen.front() != "VCALENDAR") return {};
+    Abbruch a;
+    a.offen = true;
+    a.ende = ende;
+    a.text = text.substr(0, ende);
+    for (auto it = offenBeiEnde.rbegin(); it != offenBeiEnde.rend(); ++it)
+        a.text += "END:" + *it + "\r\n";
+    const bool inEreignis = std::find(offen.begin(), offen.end(), "VEVENT") != offen.end();
+    if (inEreignis) a.rest = rest.value_or("");
+    return a;
+}
+
+} // namespace
+
+namespace {
+
+// vCalendar 1.0, as phones send it, writes text with ENCODING=QUOTED-PRINTABLE in a CHARSET
+// of its own, its lines broken with "=" at the end. Such a property becomes one in iCalendar's
+// manner, in UTF-8, before libical reads it.
+std::string Qp_Entschluesseln(const std::string& text) {
+    auto gross = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return t;
+    };
+    if (gross(text).find("QUOTED-PRINTABLE") == std::string::npos) return text;
+    std::vector<std::string> zeilen;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        std::string z = text.substr(pos, (nl == std::string::npos ? text.size() : nl) - pos);
+        if (!z.empty() && z.back() == '\r') z.pop_back();
+        zeilen.push_back(z);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    std::string aus;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        std::string z = zeilen[i];
+        // Name and parameters end at the first colon outside quotes.
+        std::size_t doppelpunkt = std::string::npos;
+        bool zitat = false;
+        for (std::size_t k = 0; k < z.size() && doppelpunkt == std::string::npos; ++k)
+            if (z[k] == '"')
+                zitat = !zitat;
+            else if (z[k] == ':' && !zitat)
+                doppelpunkt = k;
+        const std::string kopf = doppelpunkt == std::string::npos ? z : z.substr(0, doppelpunkt);
+        if (doppelpunkt == std::string::npos || gross(kopf).find(";ENCODING=QUOTED-PRINTABLE") == std::string::npos) {
+            aus += z + "\r\n";
+            continue;
+        }
+        std::string wert = z.substr(doppelpunkt + 1);
+        while (!wert.empty() && wert.back() == '=' && i + 1 < zeilen.size()) {
+            wert.pop_back();
+            wert += zeilen[++i];
+        }
+        std::string bytes;
+        auto hex = [](char c) {
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : -1;
+        };
+        for (std::size_t k = 0; k < wert.size(); ++k) {
+            if (wert[k] == '=' && k + 2 < wert.size() + 0 && hex(wert[k + 1]) >= 0 && hex(wert[k + 2]) >= 0) {
+                bytes += static_cast<char>(hex(wert[k + 1]) * 16 + hex(wert[k + 2]));
+                k += 2;
+            } else {
+                bytes += wert[k];
+            }
+        }
+        // The other parameters stay; the character set is UTF-8 from here on.
+        std::string neuerKopf, zeichensatz = "UTF-8";
+        for (std::size_t a = 0; a <= kopf.size();) {
+            const std::size_t b = std::min(kopf.find(';', a), kopf.size());
+            const std::string teil = kopf.substr(a, b - a);
+            const std::string g = gross(teil);
+            if (g.starts_with("CHARSET="))
+                zeichensatz = teil.substr(8);
+            else if (!g.starts_with("ENCODING="))
+                neuerKopf += (a == 0 ? "" : ";") + teil;
+            a = b + 1;
+        }
+        std::string utf8;
+        iconv_t cd = iconv_open("UTF-8", zeichensatz.c_str());
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            char* ein = bytes.data();
+            std::size_t einLinks = bytes.size();
+            char puffer[1024];
+            while (einLinks > 0) {
+                char* ziel = puffer;
+                std::size_t zielLinks = sizeof puffer;
+                const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
+                const int fehler = errno;
+                utf8.append(puffer, static_cast<std::size_t>(ziel - puffer));
+                if (r == static_cast<std::size_t>(-1) && fehler != E2BIG) {
+                    utf8 += "\xEF\xBF\xBD";
+                    ++ein;
+                    --einLinks;
+                }
+            }
+            iconv_close(cd);
+        } else {
+            utf8 = Utf8_Von_Cp1252(bytes);
+        }
+        std::string wertNeu;
+        for (std::size_t k = 0; k < utf8.size(); ++k) {
+            const char c = utf8[k];
+            if (c == '\\' || c == ',' || c == ';')
+                wertNeu += std::string("\\") + c;
+            else if (c == '\n')
+                wertNeu += "\\n";
+            else if (c != '\r')
+                wertNeu += c;
+        }
+        aus += neuerKopf + ":" + wertNeu + "\r\n";
+    }
+    return aus;
+}
+
+} // namespace
+
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich, bool abgebrochenLesen) {
     Gelesen aus;
     // libical's parser wants a C string; a NUL byte in the middle ends the text there.
-    const std::string kopie(text);
+    std::string kopie(text);
+    if (const auto nul = kopie.find('\0'); nul != std::string::npos) kopie.resize(nul);
+    kopie = Qp_Entschluesseln(kopie);
+    std::optional<std::string> abgeschnittenesEreignis;
+    if (abgebrochenLesen) {
+        Abbruch a = Bis_Zum_Abbruch(kopie);
+        // Broken off before any component was complete: nothing to read.
+        if (a.offen && a.ende == 0) {
+            Gelesen nichts;
+            nichts.abgebrochen = "Die Datei bricht ab, bevor ein Ereignis vollständig ist.";
+            return nichts;
+        }
+        if (a.offen) {
+            abgeschnittenesEreignis = a.rest;
+            aus.abgebrochen = a.rest ? "Die Datei bricht mitten in einem Ereignis ab; was danach kam, fehlt."
+                                     : "Die Datei bricht nach ihrem letzten vollständigen Ereignis ab (es fehlt ihr "
+                                       "Schluss END:VCALENDAR); was danach kam, fehlt.";
+            kopie = std::move(a.text);
+        }
+    }
     Komponente wurzel(icalparser_parse_string(kopie.c_str()));
-    if (!wurzel) return aus;
+    if (!wurzel) return Gelesen{};
     std::vector<icalcomponent*> kalender;
     if (icalcomponent_isa(wurzel.get()) == ICAL_VCALENDAR_COMPONENT) {
         kalender.push_back(wurzel.get());
@@ -1011,12 +1661,23 @@ Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich) {
     for (const auto& e : ereignisse)
         for (auto art : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
             aus.wiederholt = aus.wiederholt || icalcomponent_get_first_property(e.ev, art) != nullptr;
+    // A text that broke off is iCalendar only where some event came whole.
+    if (!aus.abgebrochen.empty() && ereignisse.empty()) {
+        Gelesen nichts;
+        nichts.abgebrochen = aus.abgebrochen;
+        return nichts;
+    }
     Importleser leser(bereich, aus);
     leser.Ereignisse_Zaehlen(ereignisse.size());
     for (const auto& e : ereignisse)
         leser.Verschobene_Merken(e);
     for (const auto& e : ereignisse)
         leser.Lesen(e);
+    if (abgeschnittenesEreignis) {
+        const std::string titel = Ohne_Raender(Cp1252_Von_Utf8(*abgeschnittenesEreignis));
+        aus.uebersprungen.push_back("„" + Utf8_Von_Cp1252(titel.empty() ? "(ohne Titel)" : titel) +
+                                    "“: unvollständig, die Datei bricht darin ab");
+    }
     return aus;
 }
 

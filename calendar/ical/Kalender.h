@@ -30,9 +30,14 @@ std::optional<Datum> Datum_Lesen(std::string_view text);
 
 // Texts between the day files' Windows-1252 and iCalendar's UTF-8.
 std::string Utf8_Von_Cp1252(std::string_view bytes);
-// Line breaks and tabs become one blank, other control characters go, a character that
-// Windows-1252 lacks becomes '?'; cut to at most 255 characters.
+// Line breaks and tabs become one blank, other control characters go; a character that
+// Windows-1252 lacks becomes a close one where it has one ("‐" → "-", "Ł" → "L", "e" with a
+// combining accent → "é"), else one '?' for all that the user sees as one character (an
+// emoji of several code points too); cut to at most hoechstens bytes.
 std::string Cp1252_Von_Utf8(std::string_view text, std::size_t hoechstens = 255);
+// A title for a day file: as above without blanks around it; a longer one is cut at a word
+// boundary and ends with "…", within hoechstens characters.
+std::string Titel_Cp1252(std::string_view text, std::size_t hoechstens = 255);
 
 struct TerminEintrag {
     Datum tag;
@@ -90,15 +95,29 @@ struct Gelesen {
     std::vector<Vorhaben> termine;          // in the order of the file
     std::vector<std::string> uebersprungen; // one German line per event that no day file can hold
     bool wiederholt = false;                // a repetition, a moved instance or more than one event
+    // The yearly all-day events that are birthdays (see the README), for the birthday files.
+    std::vector<GeburtstagEintrag> geburtstage;
+    // The events without a date in the range: how many, and the span of their first dates.
+    struct {
+        int anzahl = 0;
+        std::optional<Datum> erster, letzter;
+    } ausserhalb;
+    // Where the file breaks off before its end: what is missing, in German; empty otherwise
+    // (also set, with ok false, where it breaks off before any event is complete).
+    std::string abgebrochen;
 };
 
-// The reason of a skipped event that has nothing within the range; the lines of Gelesen end
-// with it and the range.
+// The reason of a skipped event that has nothing within the range.
 inline constexpr std::string_view Grund_Ausserhalb = "außerhalb des Zeitraums ";
+// "3 Ereignisse außerhalb des Zeitraums 01.01.2026 bis 31.12.2026 (vom 05.01.2024 bis
+// 20.11.2025)", or empty when there are none.
+std::string Ausserhalb_Zeile(const Gelesen& g, const Zeitraum& bereich);
 
 // Reads every VEVENT of the text (several VCALENDARs one after the other too) and expands
-// its repetitions within the range; times end up in the process's local time.
-Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich);
+// its repetitions within the range; times end up in the process's local time. With
+// abgebrochenLesen, a text that breaks off gives the events complete before that point, and
+// says so in abgebrochen; without it, such a text is no iCalendar.
+Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich, bool abgebrochenLesen = false);
 
 enum class Eintragung { Neu, Vorhanden, Abgelehnt };
 // Puts v into its day as the editor would: already there (same times and text) counts as

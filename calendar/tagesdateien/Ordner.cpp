@@ -1,6 +1,9 @@
 #include "Ordner.h"
 
+#include "Tagesregeln.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -78,9 +81,11 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
     return g;
 }
 
-Tagesausgang TerminTag_Aendern(TerminSpeicher& speicher, const std::string& name,
-                               const std::function<bool(TTerminTag&)>& aendern) {
-    Tagesstand<TTerminTag> tag;
+namespace {
+
+template <class Speicher, class Tag>
+Tagesausgang Tag_Aendern(Speicher& speicher, const std::string& name, const std::function<bool(Tag&)>& aendern) {
+    Tagesstand<Tag> tag;
     speicher.Laden(name, tag.tag, tag.stand);
     // The store applies the change anew to a day that a planner saved meanwhile, so that the
     // import never overwrites it, and refuses a day that could not be read; each round
@@ -89,7 +94,7 @@ Tagesausgang TerminTag_Aendern(TerminSpeicher& speicher, const std::string& name
     std::string grund;
     const Aenderung e = speicher.Aendern(
         name, tag,
-        [&](TTerminTag& t) -> std::optional<std::string> {
+        [&](Tag& t) -> std::optional<std::string> {
             geaendert = aendern(t);
             if (!geaendert) return std::string();
             return std::nullopt;
@@ -98,6 +103,13 @@ Tagesausgang TerminTag_Aendern(TerminSpeicher& speicher, const std::string& name
     if (e == Aenderung::Nicht_Lesbar) return Tagesausgang::NichtLesbar;
     if (!geaendert) return Tagesausgang::Unveraendert;
     return e == Aenderung::Gespeichert ? Tagesausgang::Gespeichert : Tagesausgang::NichtGespeichert;
+}
+
+} // namespace
+
+Tagesausgang TerminTag_Aendern(TerminSpeicher& speicher, const std::string& name,
+                               const std::function<bool(TTerminTag&)>& aendern) {
+    return Tag_Aendern(speicher, name, aendern);
 }
 
 Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine) {
@@ -138,6 +150,63 @@ Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine) 
                 ++bericht.vorhanden;
             else if (ausgang == Tagesausgang::NichtGespeichert)
                 bericht.uebersprungen.push_back(Zeile(*r.v, "die Tagesdatei konnte nicht gespeichert werden"));
+            else
+                ++bericht.neu;
+        }
+    }
+    return bericht;
+}
+
+std::string Geburtstag_Zeile(const GeburtstagEintrag& g, const std::string& grund) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%02d.%02d.", g.tag, g.monat);
+    return "Geburtstag „" + Utf8_Von_Cp1252(g.geburtstag.Name.Text()) + "“ am " + tag + ": " + grund;
+}
+
+Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintrag>& geburtstage) {
+    Importbericht bericht;
+    std::map<std::pair<int, int>, std::vector<const GeburtstagEintrag*>> nachTag;
+    for (const auto& g : geburtstage)
+        nachTag[{g.monat, g.tag}].push_back(&g);
+    for (const auto& [tag, liste] : nachTag) {
+        enum class Art { Neu, Vorhanden, Voll };
+        std::vector<Art> ergebnisse;
+        const std::function<bool(TGeburtstagTag&)> aendern = [&](TGeburtstagTag& t) {
+            ergebnisse.clear();
+            bool geaendert = false;
+            Luecken_Schliessen(t);
+            for (const GeburtstagEintrag* g : liste) {
+                // The same name on that day is the same birthday, whatever year either knows.
+                int n = GeburtstagTag_Anzahl(t);
+                const bool da =
+                    std::any_of(t.Geburtstage.begin(), t.Geburtstage.begin() + n, [&](const TGeburtstag& s) {
+                        return Ohne_Raender(s.Name.Text()) == Ohne_Raender(g->geburtstag.Name.Text());
+                    });
+                if (da) {
+                    ergebnisse.push_back(Art::Vorhanden);
+                } else if (n >= Max_Geburtstage) {
+                    ergebnisse.push_back(Art::Voll);
+                } else {
+                    t.Geburtstage[static_cast<std::size_t>(n)] = g->geburtstag;
+                    Geburtstage_Sortieren(t);
+                    geaendert = true;
+                    ergebnisse.push_back(Art::Neu);
+                }
+            }
+            return geaendert;
+        };
+        const auto ausgang = Tag_Aendern(o.geburtstage, o.Datei(GeburtstagDateiName(tag.second, tag.first)), aendern);
+        for (std::size_t k = 0; k < liste.size(); ++k) {
+            const GeburtstagEintrag& g = *liste[k];
+            if (ausgang == Tagesausgang::NichtLesbar)
+                bericht.uebersprungen.push_back(Geburtstag_Zeile(g, "die Geburtstagsdatei ist nicht lesbar"));
+            else if (ergebnisse[k] == Art::Voll)
+                bericht.uebersprungen.push_back(Geburtstag_Zeile(g, "der Tag hat schon 10 Geburtstage"));
+            else if (ergebnisse[k] == Art::Vorhanden)
+                ++bericht.vorhanden;
+            else if (ausgang == Tagesausgang::NichtGespeichert)
+                bericht.uebersprungen.push_back(
+                    Geburtstag_Zeile(g, "die Geburtstagsdatei konnte nicht gespeichert werden"));
             else
                 ++bericht.neu;
         }

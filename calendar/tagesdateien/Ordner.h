@@ -42,5 +42,8 @@ struct Importbericht {
 };
 // Adds the appointments day by day, each day read and saved once.
 Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine);
+// Adds the birthdays to their birthday files as the birthday planner would (sorted by name, at
+// most 10 a day); a name that the day has already counts as there.
+Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintrag>& geburtstage);
 
 } // namespace kalender

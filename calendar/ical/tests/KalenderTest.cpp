@@ -20,7 +20,7 @@ protected:
     void SetUp() override { testhilfe::Zeitzone("Europe/Berlin"); }
 };
 
-std::string Zeilen(const Gelesen& g) {
+std::string Zeilen(const Gelesen& g, const Zeitraum& bereich = {}) {
     std::string s;
     for (const auto& v : g.termine) {
         char z[64];
@@ -28,6 +28,7 @@ std::string Zeilen(const Gelesen& g) {
                       v.Anfang_Minute, v.Ende_Stunde, v.Ende_Minute);
         s += z + Utf8_Von_Cp1252(v.Beschreibung) + "\n";
     }
+    if (g.ausserhalb.anzahl > 0) s += "Übersprungen: " + Ausserhalb_Zeile(g, bereich) + "\n";
     for (const auto& u : g.uebersprungen)
         s += "Übersprungen: " + u + "\n";
     return s;
@@ -83,9 +84,30 @@ TEST_F(Kalender, Zeichensatz) {
             alle += static_cast<char>(b);
     EXPECT_EQ(Cp1252_Von_Utf8(Utf8_Von_Cp1252(alle), 1000), alle);
     EXPECT_EQ(Utf8_Von_Cp1252("\x80 \xe4\xf6\xfc\xdf \x84Zitat\x93"), "€ äöüß „Zitat“");
-    // Outside Windows-1252: one '?' per character; breaks become blanks, controls go.
-    EXPECT_EQ(Cp1252_Von_Utf8("Łódź 🎉 Müll"), "?\xf3"
-                                              "d? ? M\xfcll");
+    // Outside Windows-1252: a close character where it has one, else one '?' for what the user
+    // sees as one character; breaks become blanks, controls go.
+    struct Fall {
+        const char* utf8;
+        const char* cp1252;
+    };
+    const Fall faelle[] = {
+        {"Łódź 🎉 Müll", "L\xf3"
+                        "dz ? M\xfcll"},
+        {"Familie 👨‍👩‍👧‍👦 und 👍🏽", "Familie ? und ?"}, // ZWJ sequence, skin tone: one each
+        {"Flagge 🇩🇪!", "Flagge ?!"},                                           // two regional indicators
+        {"Cafe\u0301 Zoe\u0308", "Caf\xe9 Zo\xeb"},                            // combining accents compose
+        {"a\u2010b\u2011c\u2012d\u2015e", "a-b-c\x96"
+                                          "d\x97"
+                                          "e"},
+        {"5\u2032 3\u2033 10\u202F000\u2007€", "5' 3\" 10\xa0"
+                                               "000\xa0\x80"},
+        {"Встреча", "???????"},
+        {"\xef\xbb\xbf"
+         "BOM\u200b weg",
+         "BOM weg"}, // invisible format characters go
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Cp1252_Von_Utf8(f.utf8), f.cp1252) << f.utf8;
     EXPECT_EQ(Cp1252_Von_Utf8("Zeile 1\r\nZeile\t2\x07"), "Zeile 1 Zeile 2");
     // Broken UTF-8 costs only its own bytes.
     EXPECT_EQ(Cp1252_Von_Utf8("a\xff"
@@ -93,6 +115,18 @@ TEST_F(Kalender, Zeichensatz) {
               "a?b?");
     EXPECT_EQ(Cp1252_Von_Utf8(std::string(300, 'x')).size(), 255u);
     EXPECT_EQ(Cp1252_Von_Utf8(std::string(300, 'x'), 20).size(), 20u);
+    // A title too long for a day file ends at a word with "…"; one long word within it.
+    std::string lang;
+    while (lang.size() < 300)
+        lang += "Wort" + std::to_string(lang.size() % 10) + " ";
+    const std::string titel = Titel_Cp1252(lang);
+    EXPECT_LE(titel.size(), 255u);
+    EXPECT_GT(titel.size(), 240u);
+    EXPECT_EQ(titel.back(), '\x85');
+    EXPECT_EQ(lang.compare(0, titel.size() - 1, titel, 0, titel.size() - 1), 0);
+    EXPECT_EQ(lang[titel.size() - 1], ' ') << titel;
+    EXPECT_EQ(Titel_Cp1252(std::string(300, 'x')), std::string(254, 'x') + "\x85");
+    EXPECT_EQ(Titel_Cp1252("  kurz  "), "kurz");
 }
 
 TEST_F(Kalender, JedeWindowszoneIstLibicalBekannt) {
@@ -135,14 +169,14 @@ TEST_F(Kalender, WiederholungenNurImZeitraum) {
         {"Serie, ganz vor dem Zeitraum",
          "BEGIN:VEVENT\r\nUID:c\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20240105T090000Z\r\nDTEND:20240105T100000Z\r\n"
          "RRULE:FREQ=DAILY;UNTIL=20240110T090000Z\r\nSUMMARY:Alt\r\nEND:VEVENT\r\n",
-         Jahr2026, "Übersprungen: „Alt“ am 05.01.2024: außerhalb des Zeitraums 01.01.2026 bis 31.12.2026\n"},
+         Jahr2026, "Übersprungen: 1 Ereignis außerhalb des Zeitraums 01.01.2026 bis 31.12.2026 (am 05.01.2024)\n"},
         {"ohne Titel, ohne Ende, ohne Beginn",
          "BEGIN:VEVENT\r\nUID:d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260105T090000Z\r\n"
          "DTEND:20260105T093000Z\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260106T090000Z\r\nSUMMARY:Punkt\r\n"
          "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:f\r\nSUMMARY:Nie\r\nEND:VEVENT\r\n",
          Jahr2026,
-         "05.01.2026 10:00-10:30 (ohne Titel)\nÜbersprungen: „Punkt“ am 06.01.2026: kürzer als eine Minute\n"
+         "05.01.2026 10:00-10:30 (ohne Titel)\nÜbersprungen: „Punkt“ am 06.01.2026: ohne Ende und ohne Dauer\n"
          "Übersprungen: „Nie“: ohne gültigen Beginn\n"},
         {"Zeitzone libicals mit Präfix, Sekunden fallen weg",
          "BEGIN:VEVENT\r\nUID:g\r\nDTSTAMP:20260101T000000Z\r\n"
@@ -161,7 +195,7 @@ TEST_F(Kalender, WiederholungenNurImZeitraum) {
          Jahr2026, "05.07.2026 07:00-08:00 Sommer\n"},
     };
     for (const auto& f : faelle)
-        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
+        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich), f.bereich), f.erwartet) << f.name;
 }
 
 TEST_F(Kalender, EintragenWieDerEditor) {
@@ -251,7 +285,7 @@ TEST_F(Kalender, WiederholungenVonLangeHer) {
         {"mit COUNT, lange vor dem Zeitraum zu Ende",
          "BEGIN:VEVENT\r\nUID:d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:19900105T090000Z\r\nDTEND:19900105T100000Z\r\n"
          "RRULE:FREQ=SECONDLY;COUNT=5\r\nSUMMARY:Kurz\r\nEND:VEVENT\r\n",
-         dezember, "Übersprungen: „Kurz“ am 05.01.1990: außerhalb des Zeitraums 01.12.2026 bis 31.12.2026\n"},
+         dezember, "Übersprungen: 1 Ereignis außerhalb des Zeitraums 01.12.2026 bis 31.12.2026 (am 05.01.1990)\n"},
         {"mit COUNT bis in den Zeitraum",
          "BEGIN:VEVENT\r\nUID:e\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:19501215T150000\r\n"
          "DTEND;TZID=Europe/Berlin:19501215T160000\r\nRRULE:FREQ=YEARLY;COUNT=100\r\nSUMMARY:Jahrestag\r\n"
@@ -260,10 +294,10 @@ TEST_F(Kalender, WiederholungenVonLangeHer) {
         {"der 30. Februar: keiner",
          "BEGIN:VEVENT\r\nUID:f\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260101T090000Z\r\nDTEND:20260101T100000Z\r\n"
          "RRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\nSUMMARY:Nie\r\nEND:VEVENT\r\n",
-         dezember, "Übersprungen: „Nie“ am 01.01.2026: außerhalb des Zeitraums 01.12.2026 bis 31.12.2026\n"},
+         dezember, "Übersprungen: 1 Ereignis außerhalb des Zeitraums 01.12.2026 bis 31.12.2026 (am 01.01.2026)\n"},
     };
     for (const auto& f : faelle)
-        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich)), f.erwartet) << f.name;
+        EXPECT_EQ(Zeilen(Kalender_Lesen(Ereignisse(f.vevents), f.bereich), f.bereich), f.erwartet) << f.name;
 
     // A rule by the minute that in truth comes once a day: walked as far as the work for one
     // file goes, and then said, never dropped unsaid (nor called outside the range).
@@ -318,4 +352,25 @@ TEST_F(Kalender, VieleSekundenregelnKostenWenig) {
     }
     EXPECT_GT(genannt, 0);
     EXPECT_GT(ausgeschrieben, 0);
+}
+
+// An event edited in place gets the same small zone as the export: the rules from its day on,
+// not the zone's history.
+TEST_F(Kalender, BearbeitungBekommtDieKleineZone) {
+    const std::string datei = Ereignisse("BEGIN:VEVENT\r\nUID:x@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                                         "DTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n"
+                                         "SUMMARY:Rad\r\nLOCATION:Hof\r\nEND:VEVENT\r\n");
+    TerminEintrag vorher{MachDatum(2026, 3, 10), {}}, nachher{MachDatum(2026, 3, 11), {}};
+    vorher.termin.Beschreibung.Setzen("Rad");
+    vorher.termin.Anfang_Stunde = 10;
+    vorher.termin.Ende_Stunde = 11;
+    nachher.termin = vorher.termin;
+    const auto neu = Ereignis_Aendern(datei, vorher, nachher, "Europe/Berlin", plattform::lokal(2026, 3, 1, 12, 0));
+    ASSERT_TRUE(neu);
+    const auto anfang = neu->find("BEGIN:VTIMEZONE"), ende = neu->find("END:VTIMEZONE");
+    ASSERT_NE(anfang, std::string::npos);
+    EXPECT_LT(ende - anfang, 500u) << *neu;
+    EXPECT_EQ(neu->find("+005328"), std::string::npos);
+    EXPECT_NE(neu->find("LOCATION:Hof"), std::string::npos);
+    EXPECT_EQ(Zeilen(Kalender_Lesen(*neu, Jahr2026)), "11.03.2026 10:00-11:00 Rad\n");
 }

@@ -3,7 +3,11 @@
 and prints one line per VEVENT: SUMMARY|DTSTART|DTEND|RRULE|UID, times in ISO form with their
 offset. Ends with 1 when the parser found errors or a required property is missing.
 With --alarme, each VEVENT's line is followed by one line per VALARM:
-"  ALARM|ACTION|TRIGGER|DESCRIPTION", the trigger as the parser reads it (a signed duration)."""
+"  ALARM|ACTION|TRIGGER|DESCRIPTION", the trigger as the parser reads it (a signed duration).
+With --tage VON BIS (TT.MM.JJJJ) DATEI..., what a calendar shows instead, by recurring_ical_events:
+for each file a line "== DATEI", then every date of every event from VON to BIS in the local zone
+(TZ), sorted, one line each, "TT.MM.JJJJ hh:mm-hh:mm SUMMARY" or "TT.MM.JJJJ ganztägig SUMMARY"."""
+import datetime
 import sys
 
 import icalendar
@@ -16,8 +20,41 @@ def zeit(wert):
     return dt.isoformat()
 
 
+def tage(datei, von, bis):
+    import recurring_ical_events
+
+    def datum(text):
+        t, m, j = text.split(".")
+        return datetime.date(int(j), int(m), int(t))
+
+    with open(datei, "rb") as d:
+        kalender = icalendar.Calendar.from_ical(d.read())
+    zeilen = []
+    ende = datum(bis) + datetime.timedelta(days=1)
+    for ev in recurring_ical_events.of(kalender).between(datum(von), ende):
+        anfang, schluss = ev["DTSTART"].dt, ev["DTEND"].dt if ev.get("DTEND") else None
+        if not isinstance(anfang, datetime.datetime):
+            zeilen.append("%s ganztägig %s" % (anfang.strftime("%d.%m.%Y"), ev.get("SUMMARY")))
+            continue
+        if schluss is None:
+            schluss = anfang + (ev["DURATION"].dt if ev.get("DURATION") else datetime.timedelta(0))
+        # Floating times stay as written; others are shown in the local zone.
+        if anfang.tzinfo is not None:
+            anfang, schluss = anfang.astimezone(), schluss.astimezone()
+        zeilen.append("%s %s-%s %s" % (anfang.strftime("%d.%m.%Y"), anfang.strftime("%H:%M"), schluss.strftime("%H:%M"),
+                                       ev.get("SUMMARY")))
+    for z in sorted(zeilen):
+        print(z)
+    return 0
+
+
 def main():
     argumente = sys.argv[1:]
+    if argumente[:1] == ["--tage"]:
+        for datei in argumente[3:]:
+            print("== " + datei)
+            tage(datei, argumente[1], argumente[2])
+        return 0
     alarme = "--alarme" in argumente
     if alarme:
         argumente.remove("--alarme")

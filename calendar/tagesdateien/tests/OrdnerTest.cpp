@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -104,6 +105,55 @@ std::optional<std::vector<std::string>> Python_Liest(const std::string& datei, s
     return zeilen;
 }
 
+// What a mainstream calendar shows of files (recurring_ical_events, on top of icalendar), for
+// each one line per date "TT.MM.JJJJ hh:mm-hh:mm Titel", sorted; nothing when it is missing.
+// One run of the second parser for all of them: its start costs more than its work.
+std::optional<std::map<std::string, std::vector<std::string>>>
+Kalender_Zeigt_Alle(const std::vector<std::string>& dateien, const std::string& von, const std::string& bis) {
+    if (std::system("/usr/bin/python3 -c 'import icalendar, recurring_ical_events' 2>/dev/null") != 0)
+        return std::nullopt;
+    std::string befehl = std::string("/usr/bin/python3 '") + KALENDER_PRUEFER + "' --tage " + von + " " + bis;
+    for (const auto& d : dateien)
+        befehl += " '" + d + "'";
+    FILE* p = popen((befehl + " 2>&1").c_str(), "r");
+    std::map<std::string, std::vector<std::string>> aus;
+    std::vector<std::string>* jetzt = nullptr;
+    char puffer[4096];
+    while (p && std::fgets(puffer, sizeof puffer, p)) {
+        std::string z = puffer;
+        if (!z.empty() && z.back() == '\n') z.pop_back();
+        if (z.rfind("== ", 0) == 0)
+            jetzt = &aus[z.substr(3)];
+        else if (jetzt)
+            jetzt->push_back(z);
+        else
+            aus[""].push_back(z);
+    }
+    if (!p || pclose(p) != 0) aus[""].push_back("Fehler des zweiten Parsers");
+    for (auto& [datei, zeilen] : aus)
+        std::sort(zeilen.begin(), zeilen.end());
+    return aus;
+}
+
+std::optional<std::vector<std::string>> Kalender_Zeigt(const std::string& datei, const std::string& von,
+                                                       const std::string& bis) {
+    auto alle = Kalender_Zeigt_Alle({datei}, von, bis);
+    if (!alle) return std::nullopt;
+    auto zeilen = (*alle)[datei];
+    for (const auto& f : (*alle)[""])
+        zeilen.push_back(f);
+    return zeilen;
+}
+
+// The day files' lines in the same shape: "dd. mm. yy hh:mm-hh:mm Text" → "dd.mm.20yy …".
+std::vector<std::string> Wie_Angezeigt(const std::vector<std::string>& tage) {
+    std::vector<std::string> aus;
+    for (const auto& z : tage)
+        aus.push_back(z.substr(0, 2) + "." + z.substr(4, 2) + ".20" + z.substr(8, 2) + z.substr(10));
+    std::sort(aus.begin(), aus.end());
+    return aus;
+}
+
 #define PYTHON_ODER_LAUT_UEBERSPRINGEN(datei, zeilen, meldung)                                                         \
     std::string meldung;                                                                                               \
     auto zeilen = Python_Liest(datei, meldung);                                                                        \
@@ -116,6 +166,8 @@ struct Fall {
     int code;
     std::vector<std::string> tage;
     std::string bericht;
+    bool ganz = true;          // false: cut off on purpose
+    bool zweiterParser = true; // false: not for the second parser (cut off, or vCalendar 1.0)
 };
 
 const Fall Faelle[] = {
@@ -165,11 +217,11 @@ const Fall Faelle[] = {
       "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
       "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
       "Jahresversammlung des Gartenbauvereins Überlingen mit Wahl des Vorstands, "
-      "Jahresversammlung des Gartenbauve"},
+      "Jahresversammlung des…"},
      "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
     {"zeichen.ics",
      0,
-     {"03. 11. 26 12:00-13:00 Mittag mit ?ukasz – Café „Zur Post“ ? für 12 €, naïve Grüße"},
+     {"03. 11. 26 12:00-13:00 Mittag mit Lukasz – Café „Zur Post“ ? für 12 €, naïve Grüße"},
      "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
     {"ueberschneidung.ics",
      1,
@@ -178,6 +230,70 @@ const Fall Faelle[] = {
      "Übersprungen: „Friseur“ am 01.12.2026 um 10:30 Uhr: Zum Zeitpunkt des Terminanfangs ist bereits ein anderer "
      "Termin aktiv!\n1 Termin eingetragen, 0 schon vorhanden, 2 übersprungen.\n"},
     {"keinkalender.ics", 2, {}, ""},
+    {"serie_ende.ics",
+     0,
+     {"04. 01. 26 23:00-23:30 Standup Sydney", "05. 01. 26 09:00-10:00 Jour fixe",
+      "06. 01. 26 15:00-16:00 Call New York", "07. 01. 26 18:00-19:30 Kurs", "08. 01. 26 18:00-19:30 Kurs",
+      "09. 01. 26 18:00-19:30 Kurs", "11. 01. 26 23:00-23:30 Standup Sydney", "12. 01. 26 09:00-10:00 Jour fixe",
+      "13. 01. 26 15:00-16:00 Call New York", "18. 01. 26 23:00-23:30 Standup Sydney",
+      "19. 01. 26 09:00-10:00 Jour fixe", "20. 01. 26 15:00-16:00 Call New York",
+      "25. 01. 26 23:00-23:30 Standup Sydney", "26. 01. 26 09:00-10:00 Jour fixe",
+      "27. 01. 26 15:00-16:00 Call New York"},
+     "15 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    // UNTIL as a DATE with a start that has a time: its whole day counts, as calendars show it
+    // (the second parser ends such a series at midnight UTC and loses the last date).
+    {"serie_bis_tag.ics",
+     0,
+     {"12. 01. 26 12:00-13:00 Probe", "13. 01. 26 12:00-13:00 Probe", "14. 01. 26 12:00-13:00 Probe"},
+     "3 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"alte_zonen.ics",
+     0,
+     {"10. 02. 26 15:00-16:00 Frühstück im Büro", "11. 02. 26 15:00-15:30 Telefonat mit der Zentrale"},
+     "2 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"verschoben.ics",
+     0,
+     {"07. 01. 26 19:00-20:30 Chorprobe (Mittwoch)"},
+     "1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"zeitraeume.ics",
+     0,
+     {"10. 03. 26 09:00-09:30 Sprechstunde", "12. 03. 26 14:00-16:00 Sprechstunde",
+      "13. 03. 26 08:00-08:45 Sprechstunde"},
+     "3 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n"},
+    {"gruende.ics",
+     1,
+     {},
+     "Übersprungen: 2 Ereignisse außerhalb des Zeitraums 01.01.2026 bis 31.12.2026 (vom 01.05.2024 bis 15.03.2025)\n"
+     "Übersprungen: „Ohne Ende“ am 02.03.2026: ohne Ende und ohne Dauer\n"
+     "Übersprungen: „Rückwärts“ am 03.03.2026: endet vor seinem Beginn\n"
+     "Übersprungen: „Augenblick“ am 04.03.2026: kürzer als eine Minute\n"
+     // One line for a series, not one for each of its dates.
+     "Übersprungen: „Dienst: Nachtwache“ am 05.03.2026 um 22:00 Uhr und 2 weitere Male bis 07.03.2026: geht über "
+     "Mitternacht\n"
+     "0 Termine eingetragen, 0 schon vorhanden, 6 übersprungen.\n"},
+    {"abgebrochen.ics",
+     1,
+     {"20. 04. 26 15:00-16:30 Konferenz", "21. 04. 26 08:00-12:00 Wandertag"},
+     "Übersprungen: „Elternsprechtag“: unvollständig, die Datei bricht darin ab\n"
+     "Die Datei bricht mitten in einem Ereignis ab; was danach kam, fehlt.\n"
+     "2 Termine eingetragen, 0 schon vorhanden, 1 übersprungen.\n",
+     false,
+     false},
+    {"abgebrochen_schluss.ics",
+     1,
+     {"20. 04. 26 15:00-16:30 Konferenz"},
+     "Die Datei bricht nach ihrem letzten vollständigen Ereignis ab (es fehlt ihr Schluss END:VCALENDAR); was danach "
+     "kam, fehlt.\n1 Termin eingetragen, 0 schon vorhanden, 0 übersprungen.\n",
+     false,
+     false},
+    {"abgebrochen_leer.ics", 2, {}, "", false, false},
+    // vCalendar 1.0 from a phone: quoted-printable text in UTF-8 and in Latin-1, a soft break.
+    {"vcalendar.ics",
+     0,
+     {"05. 05. 26 10:00-11:00 Grüße aus Köln, zweite Zeile – mit Strich",
+      "06. 05. 26 17:00-19:00 Straßenfest; München"},
+     "2 Termine eingetragen, 0 schon vorhanden, 0 übersprungen.\n",
+     true,
+     false},
 };
 
 } // namespace
@@ -193,7 +309,10 @@ TEST_F(Kalenderordner, FixturesAndererProgramme) {
         EXPECT_EQ(r.aus, f.bericht);
         EXPECT_EQ(Tage(ordner), f.tage);
         if (f.code == 2) {
-            EXPECT_NE(r.fehler.find("ist keine iCalendar-Datei; nichts eingetragen."), std::string::npos) << r.fehler;
+            EXPECT_NE(r.fehler.find(f.ganz ? "ist keine iCalendar-Datei; nichts eingetragen."
+                                           : "bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen."),
+                      std::string::npos)
+                << r.fehler;
             continue;
         }
         EXPECT_EQ(r.fehler, "");
@@ -289,19 +408,25 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     const std::string text = Text(ics);
     EXPECT_NE(text.find("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"), std::string::npos);
 
-    // Into an empty folder: the appointment days come back record for record; the birthdays,
-    // yearly all-day events, are no appointments.
+    // Into an empty folder: the appointment days come back record for record, the birthdays
+    // into their birthday files, with their years where known.
     const auto ein = Aufrufen({"import", "--ordner", ziel, "--von", "01.01.2026", "--bis", "31.12.2026", ics});
-    EXPECT_EQ(ein.code, 1);
-    EXPECT_NE(ein.aus.find("25 Termine eingetragen, 0 schon vorhanden, 3 übersprungen."), std::string::npos) << ein.aus;
-    EXPECT_NE(ein.aus.find("Übersprungen: „Geburtstag: Anna (geboren 1970)“ am 03.05.1970: ganztägig"),
-              std::string::npos)
-        << ein.aus;
+    EXPECT_EQ(ein.code, 0);
+    EXPECT_EQ(ein.aus, "25 Termine und 3 Geburtstage eingetragen, 0 schon vorhanden, 0 übersprungen.\n");
     std::set<std::string> namen;
     for (const auto& e : fs::directory_iterator(ziel))
         namen.insert(e.path().filename().string());
-    EXPECT_EQ(namen, (std::set<std::string>{"15. 01. 26.dat", "15. 07. 26.dat", "25. 10. 26.dat", "26. 10. 26.dat",
-                                            "29. 03. 26.dat"}));
+    EXPECT_EQ(namen, (std::set<std::string>{"03. 05.dat", "15. 01. 26.dat", "15. 07. 26.dat", "25. 10. 26.dat",
+                                            "26. 10. 26.dat", "29. 02.dat", "29. 03. 26.dat"}));
+    for (const auto& [name, erwartet] : {std::pair{"03. 05.dat", anna}, std::pair{"29. 02.dat", schalt}}) {
+        dateistrg::TGeburtstagTag gelesen;
+        geburtstage.GeburtstagTag_Lesen(ziel + "/" + name, gelesen);
+        ASSERT_EQ(geburtstage.DateiFehler(), 0) << name;
+        EXPECT_EQ(gelesen.Geburtstage, erwartet.Geburtstage) << name;
+    }
+    // Once more: nothing new, nothing doubled.
+    EXPECT_EQ(Aufrufen({"import", "--ordner", ziel, "--von", "01.01.2026", "--bis", "31.12.2026", ics}).aus,
+              "0 Termine und 0 Geburtstage eingetragen, 28 schon vorhanden, 0 übersprungen.\n");
     for (const auto& [name, erwartet] : tage) {
         TTerminTag gelesen;
         speicher.TerminTag_Lesen(gelesen, ziel + "/" + name);
@@ -344,10 +469,21 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     EXPECT_EQ(sicht["Zahnarzt Dr. Müller; Praxis, 2. Stock \\ Raum"],
               "2026-07-15T23:00:00+02:00|2026-07-15T23:59:00+02:00|-;");
     EXPECT_EQ(sicht["x"], "2026-10-26T00:00:00+01:00|2026-10-26T00:01:00+01:00|-;");
-    EXPECT_EQ(sicht["Geburtstag: Lea (geboren 1996)"], "1996-02-29|1996-03-01|FREQ=YEARLY;");
+    EXPECT_EQ(sicht["Geburtstag: Lea (geboren 1996)"], "1996-02-29|1996-03-01|FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2;");
     EXPECT_EQ(sicht["Geburtstag: Anna (geboren 1970)"], "1970-05-03|1970-05-04|FREQ=YEARLY;");
     EXPECT_EQ(sicht["Geburtstag: Jörg"], "2000-05-03|2000-05-04|FREQ=YEARLY;");
     EXPECT_NE(sicht["Nachtzug"].find("2026-10-25T02:30:00+0"), std::string::npos) << sicht["Nachtzug"];
+
+    // A calendar shows a birthday of the 29th of February every year: on the 28th where the
+    // year has no 29th.
+    const auto gezeigt = Kalender_Zeigt(ics, "27.02.2027", "01.03.2028");
+    if (gezeigt) {
+        std::vector<std::string> lea;
+        std::copy_if(gezeigt->begin(), gezeigt->end(), std::back_inserter(lea),
+                     [](const std::string& z) { return z.find("Lea") != std::string::npos; });
+        EXPECT_EQ(lea, (std::vector<std::string>{"28.02.2027 ganztägig Geburtstag: Lea (geboren 1996)",
+                                                 "29.02.2028 ganztägig Geburtstag: Lea (geboren 1996)"}));
+    }
 
     std::string meldung2;
     const auto zeilen2 = Python_Liest(ics2, meldung2);
@@ -362,10 +498,175 @@ TEST_F(Kalenderordner, JedeFixtureAuchFuerDenZweitenParser) {
     // The fixtures stand for what other programs write; the second parser must take them too,
     // or they would test a libical dialect.
     for (const Fall& f : Faelle) {
-        if (f.code == 2) continue;
+        if (f.code == 2 || !f.zweiterParser) continue;
         PYTHON_ODER_LAUT_UEBERSPRINGEN(Fixture(f.datei), zeilen, meldung);
         EXPECT_TRUE(meldung.empty()) << f.datei << ": " << meldung;
     }
+}
+
+// Every date of every series arrives as a mainstream calendar shows it, wherever this machine
+// is: a limit in UTC at the start of the last date (as Exchange writes it) east and west of
+// UTC, a limit in local time, zones of old programs, X-WR-TIMEZONE.
+TEST_F(Kalenderordner, JedesDatumWieImKalenderInJederZone) {
+    const char* dateien[] = {"serie_ende.ics", "serie.ics",      "outlook.ics",   "utc.ics",
+                             "schwebend.ics",  "alte_zonen.ics", "verschoben.ics"};
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Sydney", "UTC"}) {
+        testhilfe::Zeitzone(zone);
+        std::vector<std::string> pfade;
+        for (const char* datei : dateien)
+            pfade.push_back(Fixture(datei));
+        pfade.push_back(Fixture("serie_bis_tag.ics"));
+        auto alle = Kalender_Zeigt_Alle(pfade, "01.01.2026", "31.12.2026");
+        if (!alle) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
+        EXPECT_EQ((*alle)[""], std::vector<std::string>{}) << zone;
+        for (const char* datei : dateien) {
+            SCOPED_TRACE(std::string(zone) + " " + datei);
+            const std::string ordner = temp.pfad() + "/" + zone + "-" + datei;
+            fs::create_directories(ordner);
+            const auto r =
+                Aufrufen({"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture(datei)});
+            EXPECT_EQ(r.code, 0) << r.aus;
+            EXPECT_EQ(Wie_Angezeigt(Tage(ordner)), (*alle)[Fixture(datei)]);
+        }
+        // UNTIL as a DATE includes its day here; the second parser ends the series at midnight
+        // UTC of that day and so shows one date less, the rest the same.
+        const auto gezeigt = (*alle)[Fixture("serie_bis_tag.ics")];
+        const std::string ordner = temp.pfad() + "/" + zone + "-bis-tag";
+        fs::create_directories(ordner);
+        Aufrufen(
+            {"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("serie_bis_tag.ics")});
+        auto hier = Wie_Angezeigt(Tage(ordner));
+        ASSERT_EQ(hier.size(), 3u) << zone;
+        EXPECT_EQ(hier.back().substr(0, 10), "14.01.2026") << zone;
+        hier.pop_back();
+        EXPECT_EQ(hier, gezeigt) << zone;
+    }
+    testhilfe::Zeitzone("Europe/Berlin");
+}
+
+// A year of appointments, each in a file of its own as the sync writes them: its zone holds
+// only the rules in force (not Berlin's history since 1893), under a kilobyte an event, read
+// by both parsers. One in the hour the change to summer time skips keeps its length.
+TEST_F(Kalenderordner, JahrInEinzeldateienUnterEinemKilobyte) {
+    std::vector<TerminEintrag> jahr;
+    for (Datum d = MachDatum(2026, 1, 1); d <= MachDatum(2026, 12, 31); d = dateistrg::PlusTage(d, 1))
+        for (int k : {0, 1}) {
+            TerminEintrag e{d, {}};
+            e.termin.Beschreibung.Setzen(k ? "Sprechstunde Dr. M\xfcller" : "Fr\xfch");
+            e.termin.Anfang_Stunde = static_cast<std::uint8_t>(k ? 14 : 2);
+            e.termin.Anfang_Minute = 30;
+            e.termin.Ende_Stunde = static_cast<std::uint8_t>(k ? 15 : 3);
+            e.termin.Ende_Minute = 30;
+            jahr.push_back(e);
+        }
+    std::size_t bytes = 0;
+    std::string fruehling;
+    for (const auto& e : jahr) {
+        const std::string text = Kalender_Schreiben({e}, {}, "Europe/Berlin", uhr.jetzt());
+        bytes += text.size();
+        // libical reads each back as it was in the day file.
+        const Gelesen g = Kalender_Lesen(text, {e.tag, e.tag});
+        ASSERT_EQ(g.termine.size(), 1u) << text;
+        EXPECT_EQ(std::tuple(g.termine[0].tag, g.termine[0].Anfang_Stunde, g.termine[0].Ende_Stunde,
+                             g.termine[0].Ende_Minute),
+                  std::tuple(e.tag, e.termin.Anfang_Stunde, e.termin.Ende_Stunde, e.termin.Ende_Minute));
+        if (e.tag == MachDatum(2026, 3, 29) && e.termin.Anfang_Stunde == 2) fruehling = text;
+    }
+    EXPECT_LT(bytes / jahr.size(), 1024u) << bytes / jahr.size();
+    ASSERT_FALSE(fruehling.empty());
+    EXPECT_EQ(fruehling.find("+005328"), std::string::npos);
+    EXPECT_NE(fruehling.find("DTSTART;TZID=Europe/Berlin:20260329T023000\r\nDURATION:PT1H\r\n"), std::string::npos)
+        << fruehling;
+    // The second parser, on the change day and on an ordinary one: the time that does not exist
+    // is read as the one after the change, an hour long still.
+    const std::string datei = temp.pfad() + "/fruehling.ics", sommer = temp.pfad() + "/sommer.ics";
+    std::ofstream(datei, std::ios::binary) << fruehling;
+    std::ofstream(sommer, std::ios::binary) << Kalender_Schreiben({jahr[400]}, {}, "Europe/Berlin", uhr.jetzt());
+    const auto gezeigt = Kalender_Zeigt(datei, "29.03.2026", "29.03.2026");
+    if (!gezeigt) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
+    EXPECT_EQ(*gezeigt, std::vector<std::string>{"29.03.2026 03:30-04:30 Früh"});
+    EXPECT_EQ(*Kalender_Zeigt(sommer, "01.01.2026", "31.12.2026"),
+              std::vector<std::string>{"20.07.2026 02:30-03:30 Früh"});
+    for (const auto& d : {datei, sommer}) {
+        std::string meldung;
+        ASSERT_TRUE(Python_Liest(d, meldung));
+        EXPECT_EQ(meldung, "") << d;
+    }
+}
+
+// Exported in the machine's zone, wherever it is, a calendar shows the day file's wall-clock
+// times, and its zone (UTC: none, the times in "Z") has offsets in minutes.
+TEST_F(Kalenderordner, ExportInJederZoneWieImPlaner) {
+    std::vector<TerminEintrag> termine(2);
+    termine[0].tag = MachDatum(2026, 1, 15);
+    termine[1].tag = MachDatum(2026, 7, 15);
+    for (auto* t : {&termine[0].termin, &termine[1].termin})
+        t->Beschreibung.Setzen("Termin");
+    termine[0].termin.Anfang_Stunde = 10;
+    termine[0].termin.Ende_Stunde = 11;
+    termine[1].termin.Anfang_Stunde = 23;
+    termine[1].termin.Ende_Stunde = 23;
+    termine[1].termin.Ende_Minute = 59;
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Sydney", "UTC"}) {
+        SCOPED_TRACE(zone);
+        testhilfe::Zeitzone(zone);
+        EXPECT_EQ(Lokale_Zone(), zone);
+        const std::string text = Kalender_Schreiben(termine, {}, Lokale_Zone(), uhr.jetzt());
+        for (std::size_t pos = text.find("TZOFFSET"); pos != std::string::npos; pos = text.find("TZOFFSET", pos + 1)) {
+            const std::size_t ende = text.find("\r\n", pos);
+            EXPECT_EQ(ende - text.find(':', pos), 6u) << text.substr(pos, ende - pos);
+        }
+        EXPECT_EQ(text.find("VTIMEZONE") == std::string::npos, std::string(zone) == "UTC");
+        const std::string datei = temp.pfad() + "/zone.ics";
+        std::ofstream(datei, std::ios::binary | std::ios::trunc) << text;
+        const auto gezeigt = Kalender_Zeigt(datei, "01.01.2026", "31.12.2026");
+        if (!gezeigt) GTEST_SKIP() << "ÜBERSPRUNGEN: python3-recurring-ical-events fehlt";
+        EXPECT_EQ(*gezeigt,
+                  (std::vector<std::string>{"15.01.2026 10:00-11:00 Termin", "15.07.2026 23:00-23:59 Termin"}));
+        EXPECT_EQ(Kalender_Lesen(text, {MachDatum(2026, 1, 1), MachDatum(2026, 12, 31)}).termine.size(), 2u);
+    }
+    testhilfe::Zeitzone("Europe/Berlin");
+}
+
+// Yearly all-day events that are clearly birthdays go into the birthday files, as the birthday
+// planner holds them; another yearly all-day event stays a skipped one.
+TEST_F(Kalenderordner, GeburtstageAndererKalender) {
+    const std::string ordner = temp.pfad();
+    const auto r = Aufrufen(
+        {"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("geburtstage.ics")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.aus, "Übersprungen: „Hochzeitstag“ am 12.06.2010: ganztägig; eine Tagesdatei hält nur Termine mit "
+                     "Uhrzeit\n0 Termine und 3 Geburtstage eingetragen, 0 schon vorhanden, 1 übersprungen.\n");
+    struct Erwartet {
+        const char* datei;
+        const char* name;
+        int jahr;
+    };
+    // The year only where the file says it; the name as the planner cuts it, at 20 characters.
+    for (const auto& e : {Erwartet{"12. 04.dat", "Max Mustermann", 0}, Erwartet{"29. 02.dat", "Tim", 2004},
+                          Erwartet{"01. 01.dat", "Maximiliane von Hohe", 0}}) {
+        dateistrg::TGeburtstagTag tag;
+        geburtstage.GeburtstagTag_Lesen(ordner + "/" + e.datei, tag);
+        ASSERT_EQ(geburtstage.DateiFehler(), 0) << e.datei;
+        ASSERT_EQ(dateistrg::GeburtstagTag_Anzahl(tag), 1) << e.datei;
+        EXPECT_EQ(tag.Geburtstage[0].Name.Text(), e.name);
+        EXPECT_EQ(tag.Geburtstage[0].Jahr, e.jahr);
+    }
+    // A day with ten birthdays already takes no eleventh, and says so.
+    dateistrg::TGeburtstagTag voll;
+    dateistrg::GeburtstagTag_Leeren(voll);
+    for (int k = 0; k < 10; ++k)
+        voll.Geburtstage[static_cast<std::size_t>(k)].Name.Setzen("Gast " + std::to_string(k));
+    testhilfe::Ablegen(geburtstage, ordner + "/12. 04.dat", voll);
+    const auto nochmal = Aufrufen(
+        {"import", "--ordner", ordner, "--von", "01.01.2026", "--bis", "31.12.2026", Fixture("geburtstage.ics")});
+    EXPECT_NE(
+        nochmal.aus.find("Übersprungen: Geburtstag „Max Mustermann“ am 12.04.: der Tag hat schon 10 Geburtstage\n"),
+        std::string::npos)
+        << nochmal.aus;
+    EXPECT_NE(nochmal.aus.find("0 Termine und 0 Geburtstage eingetragen, 2 schon vorhanden, 2 übersprungen."),
+              std::string::npos)
+        << nochmal.aus;
 }
 
 TEST_F(Kalenderordner, GeaenderteTagesdateiBleibtUnberuehrt) {

@@ -368,6 +368,14 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             }
             for (const std::string& zeile : gelesen.uebersprungen)
                 if (!Ausserhalb(zeile)) b.meldungen.push_back("Übersprungen: " + zeile);
+            // Birthdays go one way, from Festora to the server: one that another calendar made
+            // is said once (when it is new or changed), never taken in silence.
+            for (const GeburtstagEintrag& e : gelesen.geburtstage) {
+                char tag[8];
+                std::snprintf(tag, sizeof tag, "%02d.%02d.", e.tag, e.monat);
+                b.meldungen.push_back("Übersprungen: „" + a.datei + "“ im Kalenderordner ist ein Geburtstag am " +
+                                      tag + "; Geburtstage gehen nur von Festora zum Server (dort eintragen)");
+            }
             d.einzeln = !gelesen.wiederholt;
             d.nachsehen = gelesen.wiederholt || gelesen.termine.empty();
             neu[a.datei] = d;

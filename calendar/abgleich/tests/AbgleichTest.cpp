@@ -861,3 +861,22 @@ TEST_F(Abgleichordner, ResteEinesAbgebrochenenAbgleichsGehen) {
     // The new event in place, and no temporary file of this sync left.
     EXPECT_EQ(danach.size(), 3u) << ::testing::PrintToString(danach);
 }
+
+// A birthday that another calendar put on the server is said once, and enters no day file.
+TEST_F(Abgleichordner, GeburtstagVomServerWirdEinmalGemeldet) {
+    Termin(MachDatum(2027, 1, 5), 9, "Zahnarzt");
+    std::ofstream(vdir + "/tante.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//DE\r\nBEGIN:VEVENT\r\n"
+                                          "UID:tante@anderer\r\nDTSTAMP:20260101T000000Z\r\n"
+                                          "DTSTART;VALUE=DATE:19600704\r\nRRULE:FREQ=YEARLY\r\n"
+                                          "CATEGORIES:Geburtstag\r\nSUMMARY:Tante Erna\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    auto r = Sync();
+    EXPECT_EQ(r.code, 1) << r.aus << r.fehler;
+    EXPECT_NE(r.aus.find("„tante.ics“ im Kalenderordner ist ein Geburtstag am 04.07.; Geburtstage gehen nur von "
+                         "Festora zum Server"),
+              std::string::npos)
+        << r.aus;
+    EXPECT_EQ(Tag_Lesen(MachDatum(2027, 7, 4)), std::vector<std::string>{});
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(r.aus.find("Geburtstag am"), std::string::npos) << r.aus;
+}

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 using namespace kalender;
 using dateistrg::MachDatum;
@@ -332,10 +333,11 @@ TEST_F(Kalender, VieleSekundenregelnKostenWenig) {
                       i % 3 ? "" : ";BYMONTH=2;BYMONTHDAY=30", i);
         vevents += z;
     }
-    const auto anfang = std::chrono::steady_clock::now();
+    // Processor time, which a busy machine does not stretch as it stretches the wall clock.
+    const std::clock_t anfang = std::clock();
     const Gelesen g = Kalender_Lesen(Ereignisse(vevents), {MachDatum(2026, 12, 15), MachDatum(2027, 12, 15)});
-    const auto dauer = std::chrono::steady_clock::now() - anfang;
-    EXPECT_LT(dauer, std::chrono::seconds(Zeitfaktor)) << std::chrono::duration<double>(dauer).count();
+    const double sekunden = static_cast<double>(std::clock() - anfang) / CLOCKS_PER_SEC;
+    EXPECT_LT(sekunden, Zeitfaktor) << sekunden;
     int ausgeschrieben = 0, genannt = 0;
     for (int i = 0; i < 60; ++i) {
         const std::string titel = "Regel " + std::to_string(i);

@@ -379,8 +379,8 @@ orig_packen() {
   find . \( -path ./.git -o -path ./debian -o -path ./build -o -path './build-*' -o -path './obj-*' \
             -o -name '*.user' \) -prune -o \( -type f -o -type l \) -print0 |
     LC_ALL=C sort -z |
-    tar --null -T - --no-recursion --transform "s,^\./,wochora-$upstream/," --mtime="@$zeit" \
-        --owner=0 --group=0 --numeric-owner --mode='u+rw,go=rX' --format=gnu -cf - |
+    tar -c -f - --format=gnu --null --no-recursion --transform "s,^\./,wochora-$upstream/," \
+        --mtime="@$zeit" --owner=0 --group=0 --numeric-owner --mode='u+rw,go=rX' -T - |
     gzip -9n >"$ziel"
 }
 
@@ -424,8 +424,9 @@ paket_pruefen() {
   orig_packen "$orig"
   local -a ccache=()
   if command -v ccache >/dev/null; then
-    # dh gives the build a HOME of its own: the cache is named before.
-    ccache=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}")
+    # dh gives the build a HOME of its own: the cache is named before. No base folder: ccache
+    # would hand the compiler relative source paths, which end up in the debug information.
+    ccache=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR=)
   fi
   t0=$(date +%s)
   paket_bauen "$paket_ordner" "$orig" "${ccache[@]}"

@@ -399,14 +399,15 @@ paket_quelle_auspacken() {
 }
 
 # Builds source and binary packages from a fresh folder, tests off (the test command has run
-# them on this tree). A failed build shows the end of its log.
-#   paket_bauen <ordner> <orig.tar.gz> [env ...]
+# them on this tree): the nocheck profile drops the tests' Build-Depends, the option their run.
+# A failed build shows the end of its log.
+#   paket_bauen <ordner> <orig.tar.gz> [env options and variables ...]
 paket_bauen() {
   local ordner=$1 orig=$2
   shift 2
   paket_quelle_auspacken "$ordner" "$orig"
-  (cd "$ordner/wochora-$(upstream_version)" && env DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$@" \
-     dpkg-buildpackage -us -uc -J"$(nproc)") >"$ordner/bau.log" 2>&1 ||
+  (cd "$ordner/wochora-$(upstream_version)" && env "$@" DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+     dpkg-buildpackage -us -uc -Pnocheck -J"$(nproc)") >"$ordner/bau.log" 2>&1 ||
     { tail -n 60 "$ordner/bau.log" >&2; echo "Paketbau in $ordner fehlgeschlagen" >&2; return 1; }
 }
 
@@ -566,6 +567,8 @@ chroot_bau() {
   # shellcheck disable=SC2064
   trap "umount -l '$wurzel/dev/pts' 2>/dev/null; umount -l '$wurzel/dev' '$wurzel/proc' 2>/dev/null; rm -rf --one-file-system '$wurzel'" EXIT
   tar -C "$wurzel" -xf "$basis"
+  # mktemp made it for root alone; as / it must let every user through.
+  chmod 755 "$wurzel"
   rm -f "$wurzel/etc/apt/sources.list"
   cp "$quellen" "$wurzel/etc/apt/sources.list.d/"
   cp /etc/resolv.conf "$wurzel/etc/"

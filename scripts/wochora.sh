@@ -506,8 +506,8 @@ paket_pruefen() {
     t0=$(date +%s)
     rm -rf "$paket_ordner/autopkgtest"
     autopkgtest -q -o "$paket_ordner/autopkgtest" "$deb" "$paket_ordner/wochora_$(dpkg-parsechangelog -S Version).dsc" \
-      -- null ||
-      { cat "$paket_ordner/autopkgtest/log" >&2 2>/dev/null; echo "autopkgtest fehlgeschlagen" >&2; exit 1; }
+      -- null >"$paket_ordner/autopkgtest.log" 2>&1 ||
+      { cat "$paket_ordner/autopkgtest.log" >&2; echo "autopkgtest fehlgeschlagen" >&2; exit 1; }
     echo "autopkgtest bestanden ($(($(date +%s) - t0)) s)"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
     installiert_pruefen "$heim"

@@ -4,7 +4,10 @@
 #   scripts/wochora.sh start   build and start Wochora.exe beside Festora.exe, Lunox.exe, Rozova.exe
 #   scripts/wochora.sh test    build and run every test (headless): on Linux, then the
 #                              Windows build of store and logic under wine
-#   scripts/wochora.sh paket          build the .deb and check it (as root: install, start, remove)
+#   scripts/wochora.sh paket          build the Debian source and binary packages twice, compare them,
+#                                     check them (lintian; as root: autopkgtest, install, start, remove)
+#   scripts/wochora.sh chroot-bau     build the source package with its tests in a fresh Debian 12
+#                                     that has only its Build-Depends (as root; not part of test)
 #   scripts/wochora.sh windows-test   only the Windows side
 #   scripts/wochora.sh pruefen [s]    the tests under AddressSanitizer and UBSan, then each fuzz
 #                                     target for s seconds (default 20); part of test
@@ -17,9 +20,10 @@ export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 pakete=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
         libgl1-mesa-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xdg-utils fonts-liberation2 dpkg-dev
         libical-dev)
-# The package check: entries, metainfo, lintian; readelf comes with binutils; an X server
-# for the error window of a start without a terminal.
-paket_pakete=(desktop-file-utils appstream lintian binutils xvfb xdotool)
+# The package: its build (debhelper; dpkg-parsechangelog comes with dpkg-dev), entries,
+# metainfo, lintian, autopkgtest; readelf comes with binutils; an X server for the error window
+# of a start without a terminal.
+paket_pakete=(debhelper devscripts desktop-file-utils appstream lintian autopkgtest binutils xvfb xdotool)
 # icoutils makes the programs' icons and reads them back in the installer check.
 windows_pakete=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 procps dpkg-dev nsis xvfb xdotool
                 imagemagick x11-utils fonts-wine icoutils)
@@ -35,6 +39,7 @@ case "$auftrag" in
               python3-icalendar python3-recurring-ical-events radicale vdirsyncer gnome-keyring libsecret-tools
               weston qt6-wayland) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
+  chroot-bau) pakete=(debootstrap dpkg-dev) ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
   pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar python3-recurring-ical-events) ;;
 esac
@@ -340,14 +345,98 @@ sanitizer_und_fuzz() {
   done
 }
 
-# Builds the .deb and checks it: contents, entries, metainfo and lintian; as root also
-# installed: the launcher table, one Lunox per session, the autostart, and the removal.
+# The Debian source package and its builds live in build/paket: the upstream tarball, .dsc,
+# .debian.tar.xz, the binary package with its -dbgsym, .buildinfo and .changes, the unpacked
+# tree it was built in (wochora-<version>/) and the build's log (bau.log).
+paket_ordner=build/paket
+
+# The upstream version of debian/changelog's first entry (1.3.0 of 1.3.0-1).
+upstream_version() {
+  local version
+  version=$(dpkg-parsechangelog -S Version)
+  echo "${version%-*}"
+}
+
+# Packs the tree without debian/ as the upstream tarball: every file but build folders and
+# version control, in a fixed order, owned by root and dated by debian/changelog, so that the
+# same files give the same bytes.
+#   orig_packen <ziel.tar.gz>
+orig_packen() {
+  local ziel=$1 upstream zeit
+  upstream=$(upstream_version)
+  zeit=$(dpkg-parsechangelog -S Timestamp)
+  find . \( -path ./.git -o -path ./debian -o -path ./build -o -path './build-*' -o -path './obj-*' \
+            -o -name '*.user' \) -prune -o \( -type f -o -type l \) -print0 |
+    LC_ALL=C sort -z |
+    tar -c -f - --format=gnu --null --no-recursion --transform "s,^\./,wochora-$upstream/," \
+        --mtime="@$zeit" --owner=0 --group=0 --numeric-owner --mode='u+rw,go=rX' -T - |
+    gzip -9n >"$ziel"
+}
+
+# Unpacks the upstream tarball into a fresh folder beside a copy of it and adds debian/
+# (without what an earlier build in the tree left there).
+#   paket_quelle_auspacken <ordner> <orig.tar.gz>
+paket_quelle_auspacken() {
+  local ordner=$1 orig=$2
+  rm -rf "$ordner"
+  mkdir -p "$ordner"
+  cp "$orig" "$ordner/"
+  tar -xzf "$orig" -C "$ordner"
+  tar -cf - --exclude=debian/.debhelper --exclude=debian/wochora --exclude=debian/wochora-dbgsym \
+      --exclude=debian/tmp --exclude=debian/files --exclude='debian/*.substvars' \
+      --exclude=debian/debhelper-build-stamp debian | tar -xf - -C "$ordner/wochora-$(upstream_version)"
+}
+
+# Builds source and binary packages from a fresh folder, tests off (the test command has run
+# them on this tree): the nocheck profile drops the tests' Build-Depends, the option their run.
+# A failed build shows the end of its log.
+#   paket_bauen <ordner> <orig.tar.gz> [env options and variables ...]
+paket_bauen() {
+  local ordner=$1 orig=$2
+  shift 2
+  paket_quelle_auspacken "$ordner" "$orig"
+  (cd "$ordner/wochora-$(upstream_version)" && env "$@" DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+     dpkg-buildpackage -us -uc -Pnocheck -J"$(nproc)") >"$ordner/bau.log" 2>&1 ||
+    { tail -n 60 "$ordner/bau.log" >&2; echo "Paketbau in $ordner fehlgeschlagen" >&2; return 1; }
+}
+
+# Builds the source package and the binary package twice, in two folders of different depth,
+# time zone and umask, the second without ccache, and compares the .deb files byte for byte.
+# Then checks the package: contents, entries, metainfo, hardening, lintian; as root also the
+# autopkgtest, and installed: the launcher table, one Lunox per session, the autostart, and
+# the removal.
 paket_pruefen() {
-  # An older package left in build/ is no concern of this check.
-  rm -f build/wochora_*.deb
-  (cd build && cpack -G DEB >/dev/null)
-  local deb
-  deb=$(ls build/wochora_*_amd64.deb)
+  local upstream orig deb vergleich t0 t1
+  upstream=$(upstream_version)
+  rm -rf "$paket_ordner"
+  mkdir -p "$paket_ordner"
+  orig=build/wochora_$upstream.orig.tar.gz
+  orig_packen "$orig"
+  local -a ccache=()
+  if command -v ccache >/dev/null; then
+    # dh gives the build a HOME of its own: the cache is named before. No base folder: ccache
+    # would hand the compiler relative source paths, which end up in the debug information.
+    ccache=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR=)
+  fi
+  t0=$(date +%s)
+  paket_bauen "$paket_ordner" "$orig" "${ccache[@]}"
+  t1=$(date +%s)
+  echo "Paket gebaut in $((t1 - t0)) s: $(cd "$paket_ordner" && ls -- *.dsc *.deb *.changes | tr '\n' ' ')"
+  deb=$paket_ordner/wochora_$(dpkg-parsechangelog -S Version)_$(dpkg --print-architecture).deb
+
+  # The second build: another path, another zone and umask, every object compiled anew.
+  vergleich=build/paket-vergleich/zweiter/bau
+  rm -rf build/paket-vergleich
+  (umask 0002 && paket_bauen "$vergleich" "$orig" -u CMAKE_CXX_COMPILER_LAUNCHER TZ=Pacific/Auckland)
+  local d anders=0
+  for d in "$paket_ordner"/*.deb; do
+    cmp "$d" "$vergleich/${d##*/}" || anders=1
+  done
+  [ "$anders" -eq 0 ] ||
+    { echo "Zwei Bauten nicht gleich: diffoscope $paket_ordner/<paket>.deb $vergleich/<paket>.deb zeigt, wo" >&2; return 1; }
+  echo "Zweiter Bau in $(($(date +%s) - t1)) s: $(cd "$paket_ordner" && ls -- *.deb | tr '\n' ' ')gleich bis aufs Byte"
+  rm -rf build/paket-vergleich
+
   local inhalt fehlt=0
   inhalt=$(dpkg-deb -c "$deb" | awk '{print $6}')
   for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova,wochora-kalender} \
@@ -360,6 +449,9 @@ paket_pruefen() {
     grep -qxF "$f" <<<"$inhalt" || { echo "fehlt im Paket: $f" >&2; fehlt=1; }
   done
   [ "$fehlt" -eq 0 ]
+  # Nothing runs at installation: the sync timer stays off, the caches follow dpkg's triggers.
+  ! dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' ||
+    { echo "das Paket hat Betreuerskripte" >&2; return 1; }
   local auspack
   auspack=$(mktemp -d)
   dpkg-deb -x "$deb" "$auspack"
@@ -368,7 +460,7 @@ paket_pruefen() {
     { appstreamcli validate --pedantic --no-net "$auspack"/usr/share/metainfo/*.metainfo.xml >&2; return 1; }
   # Stripped and hardened.
   local p abschnitte dynamisch symbole
-  for p in "$auspack"/usr/lib/wochora/*.exe; do
+  for p in "$auspack"/usr/lib/wochora/*.exe "$auspack"/usr/bin/wochora-kalender; do
     abschnitte=$(readelf -S -W "$p")
     dynamisch=$(readelf -d -W "$p")
     symbole=$(readelf --dyn-syms -W "$p")
@@ -377,10 +469,11 @@ paket_pruefen() {
     grep -q '__[a-z]*_chk@' <<<"$symbole" || { echo "ohne fortify: $p" >&2; return 1; }
   done
   rm -rf "$auspack"
-  lintian_pruefen "$deb"
-  echo "Paket: $deb, Inhalt, Einträge, Metainfo und lintian geprüft"
+  t0=$(date +%s)
+  lintian_pruefen "$paket_ordner/wochora_$(dpkg-parsechangelog -S Version)_$(dpkg --print-architecture).changes"
+  echo "Paket: $deb, Inhalt, Einträge, Metainfo und lintian ($(($(date +%s) - t0)) s) geprüft"
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Installation übersprungen (nur als root)"
+    echo "autopkgtest und Installation übersprungen (nur als root)"
     return
   fi
   # A failed check leaves neither a started program nor the package behind.
@@ -397,6 +490,14 @@ paket_pruefen() {
     }
     trap aufraeumen EXIT
     apt-get update -qq
+    # The package's own tests, on this machine (as in CI, a fresh Debian as root): autopkgtest
+    # installs the package with apt and runs debian/tests.
+    t0=$(date +%s)
+    rm -rf "$paket_ordner/autopkgtest"
+    autopkgtest -q -o "$paket_ordner/autopkgtest" "$deb" "$paket_ordner/wochora_$(dpkg-parsechangelog -S Version).dsc" \
+      -- null >"$paket_ordner/autopkgtest.log" 2>&1 ||
+      { cat "$paket_ordner/autopkgtest.log" >&2; echo "autopkgtest fehlgeschlagen" >&2; exit 1; }
+    echo "autopkgtest bestanden ($(($(date +%s) - t0)) s)"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
     installiert_pruefen "$heim"
     # The siblings are found beside the installed program (through the launcher layer only).
@@ -415,19 +516,70 @@ paket_pruefen() {
   echo "Paket installiert, Starter, Lunox und Autostart geprüft, wieder entfernt"
 }
 
-# lintian as strict as it goes; errors fail, and so does any warning that is not listed with
-# its reason in packaging/lintian-bekannt.
+# lintian as strict as it goes, on the source and binary packages: every tag fails, also
+# info, pedantic and experimental ones, unless debian/*lintian-overrides keeps it with its
+# reason.
 lintian_pruefen() {
-  local ausgabe neu
+  local ausgabe
   ausgabe=$(lintian -EvIL +pedantic --tag-display-limit 0 "$1" 2>&1 || true)
-  neu=$({ grep -E '^[EW]: ' <<<"$ausgabe" || true; } | while read -r _ _ tag _; do
-          grep -q "^$tag " packaging/lintian-bekannt || echo "$tag"
-        done)
-  if grep -q '^E: ' <<<"$ausgabe" || [ -n "$neu" ]; then
-    grep -E '^[EW]: ' <<<"$ausgabe" >&2
-    echo "lintian: Fehler oder neue Warnungen" >&2
+  if grep -qE '^[EWIPX]: ' <<<"$ausgabe"; then
+    grep -E '^[EWIPX]: ' <<<"$ausgabe" >&2
+    echo "lintian: Befunde ohne begründete Ausnahme" >&2
     return 1
   fi
+}
+
+# Builds the source package in a fresh Debian 12 (debootstrap, buildd variant: only
+# build-essential), with nothing but what `apt-get build-dep` installs from debian/control, and
+# with its tests (no nocheck), so that a missing build dependency fails here. The base system
+# is made once into the cache; each run unpacks it anew. Results in build/chroot-bau.
+chroot_bau() {
+  local cache="${WOCHORA_CACHE:-$HOME/.cache/wochora}" basis wurzel quellen spiegel upstream orig t0
+  basis=$cache/bookworm-buildd.tar
+  quellen=/etc/apt/sources.list.d/debian.sources
+  upstream=$(upstream_version)
+  t0=$(date +%s)
+  if [ ! -e "$basis" ]; then
+    # The mirror that apt on this machine uses.
+    spiegel=$(awk '/^URIs:/ {print $2; exit}' "$quellen")
+    mkdir -p "$cache"
+    wurzel=$(mktemp -d /var/tmp/wochora-basis.XXXXXX)
+    debootstrap --variant=buildd bookworm "$wurzel" "$spiegel" >"$cache/debootstrap.log" 2>&1 ||
+      { tail -n 30 "$cache/debootstrap.log" >&2; rm -rf --one-file-system "$wurzel"; return 1; }
+    tar -C "$wurzel" -cf "$basis.neu" . && mv "$basis.neu" "$basis"
+    rm -rf --one-file-system "$wurzel"
+    echo "Grundsystem gemacht in $(($(date +%s) - t0)) s"
+  fi
+  wurzel=$(mktemp -d /var/tmp/wochora-chroot.XXXXXX)
+  # Mounts and the tree go again whatever happens; the delete stays on the tree's own file
+  # system, should a mount still hang there.
+  # shellcheck disable=SC2064
+  trap "umount -l '$wurzel/dev/pts' 2>/dev/null; umount -l '$wurzel/dev' '$wurzel/proc' 2>/dev/null; rm -rf --one-file-system '$wurzel'" EXIT
+  tar -C "$wurzel" -xf "$basis"
+  # mktemp made it for root alone; as / it must let every user through.
+  chmod 755 "$wurzel"
+  rm -f "$wurzel/etc/apt/sources.list"
+  cp "$quellen" "$wurzel/etc/apt/sources.list.d/"
+  cp /etc/resolv.conf "$wurzel/etc/"
+  mount -t proc proc "$wurzel/proc"
+  mount --bind /dev "$wurzel/dev"
+  mount --bind /dev/pts "$wurzel/dev/pts"
+  orig=build/wochora_$upstream.orig.tar.gz
+  orig_packen "$orig"
+  paket_quelle_auspacken "$wurzel/bau" "$orig"
+  local rc=0
+  chroot "$wurzel" /bin/sh -ec "
+    export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
+    apt-get update -qq
+    cd /bau/wochora-$upstream
+    apt-get build-dep -y -qq ./
+    dpkg-buildpackage -us -uc -J$(nproc)" >build/chroot-bau.log 2>&1 || rc=$?
+  rm -rf build/chroot-bau
+  mkdir -p build/chroot-bau
+  find "$wurzel/bau" -maxdepth 1 -type f -exec cp {} build/chroot-bau/ \;
+  mv build/chroot-bau.log build/chroot-bau/bau.log
+  [ "$rc" -eq 0 ] || { tail -n 60 build/chroot-bau/bau.log >&2; echo "Bau in der frischen Umgebung fehlgeschlagen" >&2; return 1; }
+  echo "Bau in der frischen Umgebung mit Tests: $(($(date +%s) - t0)) s; $(cd build/chroot-bau && ls -- *.deb | tr '\n' ' ')"
 }
 
 # Starts a command of the installed package in the background, in folder cwd, with a clean
@@ -586,6 +738,10 @@ if [ "$auftrag" = pruefen ]; then
   sanitizer_und_fuzz "${2:-20}"
   exit
 fi
+if [ "$auftrag" = chroot-bau ]; then
+  chroot_bau
+  exit
+fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build
@@ -611,7 +767,7 @@ case "$auftrag" in
     paket_pruefen
     ;;
   *)
-    echo "Aufruf: $0 start|test|paket|windows-test|pruefen [Sekunden]" >&2
+    echo "Aufruf: $0 start|test|paket|chroot-bau|windows-test|pruefen [Sekunden]" >&2
     exit 2
     ;;
 esac

@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     instanz.Angaben_Setzen(anzeige, QDir::currentPath());
     gemeinsam::QtDialoge dialoge;
     if (!instanz.Erste()) {
+        if (!instanz.Fehler().isEmpty()) {
+            dialoge.Fehler(instanz.Fehler().toStdString());
+            return 1;
+        }
         // Shown where it can be (the same display and folder); otherwise the user hears where.
         if (const auto& a = instanz.Anderswo()) {
             const std::string text =

@@ -10,7 +10,14 @@
 #ifdef _WIN32
 #include <QWinEventNotifier>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 #else
 #include <QDir>
 #include <QFile>
@@ -36,13 +43,77 @@ namespace {
 
 std::wstring Objekt(const QString& name, const char* art) { return name.arg(QLatin1String(art)).toStdWString(); }
 
-// Sets the named event of the copy that runs. The first copy may still be starting up:
-// its mutex exists before its events, so ask for a few seconds.
-bool Signal_Geben(const QString& name, const char* art) {
+// The user this process runs as: the SID of its token, binary and as text ("S-1-5-21-…").
+struct Benutzer {
+    std::vector<unsigned char> puffer; // holds the TOKEN_USER that sid points into
+    PSID sid = nullptr;
+    QString text;
+};
+
+std::optional<Benutzer> Dieser_Benutzer() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return std::nullopt;
+    Benutzer b;
+    DWORD laenge = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &laenge);
+    b.puffer.resize(laenge);
+    const bool gelesen = laenge > 0 && ::GetTokenInformation(token, TokenUser, b.puffer.data(), laenge, &laenge);
+    ::CloseHandle(token);
+    if (!gelesen) return std::nullopt;
+    b.sid = reinterpret_cast<TOKEN_USER*>(b.puffer.data())->User.Sid;
+    wchar_t* text = nullptr;
+    if (!::ConvertSidToStringSidW(b.sid, &text)) return std::nullopt;
+    b.text = QString::fromWCharArray(text);
+    ::LocalFree(text);
+    return b;
+}
+
+// The objects belong to the user, and only the user and the system may open them: in the
+// machine-wide namespace every other account could otherwise show, end or hold up this copy.
+// The owner is named too, since an administrator's elevated token would make the
+// Administrators group the owner, which the check below does not accept.
+class Schutz {
+public:
+    explicit Schutz(const Benutzer& b) {
+        const std::wstring sddl = (QStringLiteral("O:%1D:P(A;;GA;;;%1)(A;;GA;;;SY)").arg(b.text)).toStdWString();
+        if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd_, nullptr)) {
+            attribute_.nLength = sizeof attribute_;
+            attribute_.lpSecurityDescriptor = sd_;
+            attribute_.bInheritHandle = FALSE;
+        }
+    }
+    ~Schutz() {
+        if (sd_) ::LocalFree(sd_);
+    }
+    Schutz(const Schutz&) = delete;
+    Schutz& operator=(const Schutz&) = delete;
+    SECURITY_ATTRIBUTES* Attribute() { return sd_ ? &attribute_ : nullptr; }
+
+private:
+    PSECURITY_DESCRIPTOR sd_ = nullptr;
+    SECURITY_ATTRIBUTES attribute_{};
+};
+
+// Whether the object behind h belongs to the user. One that someone else made under our
+// name is never obeyed: its maker could set it whenever it liked.
+bool Eigenes(HANDLE h, const Benutzer& b) {
+    PSID besitzer = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (::GetSecurityInfo(h, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &besitzer, nullptr, nullptr, nullptr,
+                          &sd) != ERROR_SUCCESS)
+        return false;
+    const bool eigen = besitzer && ::EqualSid(besitzer, b.sid);
+    ::LocalFree(sd);
+    return eigen;
+}
+
+// Sets the named event of the copy that runs, if it is the user's. The first copy may still
+// be starting up: its mutex exists before its events, so ask for a few seconds.
+bool Signal_Geben(const QString& name, const char* art, const Benutzer& b) {
     const std::wstring objekt = Objekt(name, art);
     for (int versuch = 0; versuch < 50; ++versuch) {
-        if (HANDLE e = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, objekt.c_str())) {
-            const bool gesetzt = ::SetEvent(e);
+        if (HANDLE e = ::OpenEventW(EVENT_MODIFY_STATE | READ_CONTROL, FALSE, objekt.c_str())) {
+            const bool gesetzt = Eigenes(e, b) && ::SetEvent(e);
             ::CloseHandle(e);
             return gesetzt;
         }
@@ -50,6 +121,10 @@ bool Signal_Geben(const QString& name, const char* art) {
     }
     return false;
 }
+
+// A name that another account holds: a mutex or an event we may not open, or an object of
+// another kind under it.
+bool Fremd_Belegt(DWORD fehler) { return fehler == ERROR_ACCESS_DENIED || fehler == ERROR_INVALID_HANDLE; }
 
 } // namespace
 
@@ -60,49 +135,92 @@ EinzigeInstanz::~EinzigeInstanz() {
 
 bool EinzigeInstanz::Erste() {
     if (name_.isEmpty()) return true;
+    const std::optional<Benutzer> b = Dieser_Benutzer();
+    if (!b) return true; // without knowing the user no object can be protected: run
+    Schutz schutz(*b);
+    if (!schutz.Attribute()) return true;
     // The mutex decides who is first; it disappears with the last handle, so a copy that
     // was killed leaves nothing behind.
-    HANDLE m = ::CreateMutexW(nullptr, FALSE, Objekt(name_, "sperre").c_str());
-    if (!m) return true; // no object possible here: run
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+    HANDLE m = ::CreateMutexW(schutz.Attribute(), FALSE, Objekt(name_, "sperre").c_str());
+    const DWORD fehler = ::GetLastError();
+    if (!m) {
+        if (!Fremd_Belegt(fehler)) return true; // no object possible here: run
+        Fremd_Melden(Objekt(name_, "sperre"));
+        return false;
+    }
+    if (fehler == ERROR_ALREADY_EXISTS) {
+        const bool eigen = Eigenes(m, *b);
         ::CloseHandle(m);
+        if (!eigen) {
+            Fremd_Melden(Objekt(name_, "sperre"));
+            return false;
+        }
         // Another copy holds it; even when it does not answer, a second would remind twice.
-        Signal_Geben(name_, "zeigen");
+        Signal_Geben(name_, "zeigen", *b);
         return false;
     }
     sperre_ = m;
-    return Zuhoeren();
+    if (Zuhoeren()) return true;
+    // An event under our name that is not ours: this copy listens to nothing it cannot trust.
+    for (void** h : {&zeigen_, &beenden_, &sperre_}) {
+        if (*h) ::CloseHandle(*h);
+        *h = nullptr;
+    }
+    return false;
 }
 
 bool EinzigeInstanz::Zuhoeren() {
-    const auto ereignis = [this](void*& h, const char* art, void (EinzigeInstanz::*signal)()) {
-        h = ::CreateEventW(nullptr, FALSE, FALSE, Objekt(name_, art).c_str());
-        if (!h) return;
+    const std::optional<Benutzer> b = Dieser_Benutzer();
+    if (!b) return true;
+    Schutz schutz(*b);
+    const auto ereignis = [&](void*& h, const char* art, void (EinzigeInstanz::*signal)()) {
+        h = ::CreateEventW(schutz.Attribute(), FALSE, FALSE, Objekt(name_, art).c_str());
+        const DWORD fehler = ::GetLastError();
+        if (!h && Fremd_Belegt(fehler)) {
+            Fremd_Melden(Objekt(name_, art));
+            return false;
+        }
+        if (!h) return true; // this copy runs, later starts find no one to ask
+        // Left over by nobody: an event lives only as long as someone holds it, and the mutex
+        // says no copy runs. What exists already was made by someone who waits for this name.
+        if (fehler == ERROR_ALREADY_EXISTS && !Eigenes(h, *b)) {
+            Fremd_Melden(Objekt(name_, art));
+            return false;
+        }
         auto* n = new QWinEventNotifier(h, this);
         connect(n, &QWinEventNotifier::activated, this, signal);
+        return true;
     };
-    ereignis(zeigen_, "zeigen", &EinzigeInstanz::Zeigen);
-    ereignis(beenden_, "beenden", &EinzigeInstanz::Beenden);
-    return true;
+    return ereignis(zeigen_, "zeigen", &EinzigeInstanz::Zeigen) &&
+           ereignis(beenden_, "beenden", &EinzigeInstanz::Beenden);
+}
+
+void EinzigeInstanz::Fremd_Melden(const std::wstring& objekt) {
+    fehler_ = QStringLiteral("Ein Programm eines anderen Benutzers hat den Namen „%1“ belegt, über den sich dieses "
+                             "Programm mit seinen eigenen Starts verständigt. Damit dieses fremde Programm es nicht "
+                             "steuern kann, startet es nicht.\r\rMelden Sie das bitte Ihrem Administrator.")
+                  .arg(QString::fromStdWString(objekt));
 }
 
 bool EinzigeInstanz::Beenden_Bitten(const QString& name) {
     if (name.isEmpty()) return false;
+    const std::optional<Benutzer> b = Dieser_Benutzer();
+    if (!b) return false;
     // Without the mutex no copy runs, and none is starting: no need to wait for one.
-    HANDLE m = ::OpenMutexW(SYNCHRONIZE, FALSE, Objekt(name, "sperre").c_str());
+    HANDLE m = ::OpenMutexW(SYNCHRONIZE | READ_CONTROL, FALSE, Objekt(name, "sperre").c_str());
     if (!m) return false;
+    const bool eigen = Eigenes(m, *b);
     ::CloseHandle(m);
-    return Signal_Geben(name, "beenden");
+    return eigen && Signal_Geben(name, "beenden", *b);
 }
 
 QString EinzigeInstanz::Standardname(const QString& programm) {
-    // Local\ is the session's namespace; the user's name keeps apart two accounts that share
-    // one session (a program started as another user).
-    wchar_t benutzer[257];
-    DWORD laenge = 257;
-    QString wer = ::GetUserNameW(benutzer, &laenge) ? QString::fromWCharArray(benutzer) : QString();
-    wer.replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QLatin1Char('%'), QLatin1Char('_'));
-    return QStringLiteral("Local\\Wochora-") + programm + QStringLiteral("-%1-") + wer;
+    // Global\ is the machine's namespace, which every session shares: one copy per user
+    // whatever session it was started from. The user's SID keeps the accounts apart, also
+    // two of the same name (a local one and one of a domain).
+    const std::optional<Benutzer> b = Dieser_Benutzer();
+    if (!b) return {};
+    return QStringLiteral("Global\\Wochora-") + programm + QStringLiteral("-%1-") + b->text;
 }
 
 #else

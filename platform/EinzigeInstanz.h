@@ -1,15 +1,17 @@
 #pragma once
-// One copy of a program per user (on Windows: per user and session). The first start listens under a
-// name; a later start finds it there, asks it to show itself and ends. The same channel
-// carries a request to end, which the Windows installer sends before it replaces the
-// program. On Linux a lock file and a local socket, on Windows (whose build has no local
-// sockets) a named mutex and two named events in the session's namespace.
+// One copy of a program per user. The first start listens under a name; a later start finds
+// it there, asks it to show itself and ends. The same channel carries a request to end, which
+// the Windows installer sends before it replaces the program. On Linux a lock file and a
+// local socket in a folder of the user's alone, on Windows (whose build has no local sockets)
+// a named mutex and two named events in the machine's namespace, which only the user may
+// open; one made there by someone else is never obeyed.
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class QLocalServer;
 class QLockFile;
@@ -27,12 +29,14 @@ public:
 
     // Who this copy is: the display it shows its windows on and its working folder. A later
     // start from another display, or with another folder, is not shown this copy's window but
-    // told where it runs (Linux; on Windows the session decides).
+    // told where it runs (Linux; on Windows the running copy shows its window, in its session).
     void Angaben_Setzen(QString anzeige, QString ordner);
 
     // True when this is the first copy, which listens from now on. False when another
-    // copy runs; it has been asked to show itself (or did not answer in time).
+    // copy runs; it has been asked to show itself (or did not answer in time). False too,
+    // with Fehler() saying why in German, when another user holds the name (Windows).
     bool Erste();
+    const QString& Fehler() const { return fehler_; }
 
     // Where the running copy is, after Erste() gave false because it runs on another display
     // or with another working folder; empty when it showed itself.
@@ -45,13 +49,13 @@ public:
     static bool Beenden_Bitten(const QString& name);
 
     // The name for a program of this user: on Linux in the user's runtime folder (or, without
-    // one, in a folder of the user's cache), on Windows Local\Wochora-<programm>-%1-<user name>.
+    // one, in a folder of the user's cache), on Windows Global\Wochora-<programm>-%1-<user's SID>.
     static QString Standardname(const QString& programm);
 
 signals:
     // A later start asked this copy to show itself.
     void Zeigen();
-    // Someone in this session (the installer) asked this copy to end.
+    // The user (the installer) asked this copy to end.
     void Beenden();
 
 private:
@@ -60,7 +64,9 @@ private:
     QString name_;
     QString anzeige_, ordner_;
     std::optional<Andere> anderswo_;
+    QString fehler_;
 #ifdef _WIN32
+    void Fremd_Melden(const std::wstring& objekt);
     void* sperre_ = nullptr; // the mutex: held as long as this copy runs
     void* zeigen_ = nullptr;
     void* beenden_ = nullptr;

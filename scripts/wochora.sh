@@ -95,8 +95,11 @@ source scripts/xvfb-starten.sh
 #    uninstall entry, and in each program its icon, German version information and manifest;
 #  - Wochora's window on a private X server, with a screenshot in the build folder;
 #  - an update while the programs run: Lunox is asked to end, the others are closed, Wochora
-#    asks its question; unanswered, the update changes nothing; answered, every file is new;
-#  - the uninstallation while Lunox runs: nothing stays but the working folder;
+#    asks its question; unanswered, the update changes nothing and closes the question;
+#    answered, every file is new and Lunox runs again;
+#  - the quiet uninstallation (the entry's QuietUninstallString), which waits for its work and
+#    says the result in its exit code: given up while Wochora's question is unanswered, then
+#    while Lunox runs: nothing stays but the working folder and %LOCALAPPDATA%\Programs;
 #  - an update over an installation for all users as earlier versions made it.
 #   windows_installer_pruefen <build folder>
 windows_installer_pruefen() {
@@ -134,19 +137,37 @@ windows_installer_pruefen() {
     local apppaths='Software\Microsoft\Windows\CurrentVersion\App Paths'
     local programme=(Wochora Festora Lunox Rozova)
 
-    # Runs an installer or uninstaller, bounded, and says its exit code.
-    ausfuehren() { local r=0; timeout 300 wine "$@" >/dev/null 2>&1 </dev/null || r=$?; echo "$r"; }
-    # A key's values; nothing when it is missing.
-    reg_lesen() { local a; a=$(wine reg query "$1" 2>/dev/null) || return 0; tr -d '\r' <<<"$a"; }
-    # Whether a program of this prefix runs Name.exe.
-    laeuft_unter_wine() {
+    # Runs an installer or uninstaller, bounded, and says its exit code once its process has
+    # ended: wine returns with the program, and the check makes sure of it before anything
+    # reads what the program wrote.
+    ausfuehren() {
+      local r=0 name=${1##*[\\/]}
+      timeout 300 wine "$@" >/dev/null 2>&1 </dev/null || r=$?
+      bis 60 nicht laeuft_unter_wine "${name%.exe}" || fehler "$name endete nicht"
+      echo "$r"
+    }
+    # A key's values; nothing when it is missing. Any other failure of reg ends the check
+    # instead of passing for a missing key.
+    reg_lesen() {
+      local a r=0
+      a=$(wine reg query "$1" 2>&1) || r=$?
+      a=$(tr -d '\r' <<<"$a")
+      if [ "$r" -ne 0 ]; then
+        [ "$r" -eq 1 ] && grep -q 'Unable to find' <<<"$a" && return 0
+        fehler "reg query $1 scheiterte ($r): $a"
+      fi
+      echo "$a"
+    }
+    # Whether a program of this prefix runs Name.exe; says the process ids.
+    pids_unter_wine() {
       local p
       for p in /proc/[0-9]*; do
-        { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null | grep -qi "\\\\$1\\.exe\$" || continue
-        grep -qzx "WINEPREFIX=$prefix" "$p/environ" 2>/dev/null && return 0
+        { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null | grep -qi "[\\\\/]$1\\.exe\$" || continue
+        grep -qzx "WINEPREFIX=$prefix" "$p/environ" 2>/dev/null && echo "${p#/proc/}"
       done
-      return 1
+      return 0
     }
+    laeuft_unter_wine() { [ -n "$(pids_unter_wine "$1")" ]; }
     # Waits up to s seconds for a command to succeed.
     bis() {
       local s=$1
@@ -159,17 +180,16 @@ windows_installer_pruefen() {
     }
     nicht() { ! "$@"; }
     wine_starten() { (cd "$roaming/Wochora" && exec wine "$winordner\\$1.exe" >/dev/null 2>&1 </dev/null &); }
-    # The installer asks Lunox to end through its one-copy channel.
-    lunox_starten() {
-      wine_starten Lunox
-      bis 60 laeuft_unter_wine Lunox || fehler "Lunox startete nicht"
-      # Time to open its channel.
-      sleep 3
-    }
     # Whether a visible window has a title that matches. Asked again and again by bis rather
     # than with xdotool's own waiting, which ends with an X error when another window
     # vanishes while it looks.
     fenster_sichtbar() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep -q .; }
+    # Lunox's overview; it shows it once its one-copy channel, which the installer uses, is open.
+    lunox_fenster='^Die (Termine|Geburtstage) der nächsten 7 Tage$'
+    lunox_starten() {
+      wine_starten Lunox
+      bis 60 fenster_sichtbar "$lunox_fenster" || fehler "Lunox startete nicht"
+    }
     # Answers Wochora's question whether it should end with its default button, Ja.
     frage_beantworten() {
       local fenster
@@ -178,8 +198,40 @@ windows_installer_pruefen() {
       xdotool windowfocus --sync "$fenster" key Return
     }
 
-    # A fresh installation, for this user.
+    # The screen once it stays the same for half a second, into $1.
+    bildschirmfoto() {
+      local vorher="$prefix/vorher.png"
+      import -window root "$vorher"
+      for _ in $(seq 40); do
+        sleep 0.5
+        import -window root "$1"
+        cmp -s "$vorher" "$1" && return 0
+        mv "$1" "$vorher"
+      done
+      mv "$vorher" "$1"
+    }
+    # Runs an installer or uninstaller in the background; its exit code lands in $prefix/ergebnis.
+    local ergebnis="$prefix/ergebnis"
+    im_hintergrund() {
+      rm -f "$ergebnis"
+      (ausfuehren "$@" >"$ergebnis.tmp"; mv "$ergebnis.tmp" "$ergebnis") &
+    }
+    ergebnis_abwarten() {
+      bis 300 test -s "$ergebnis" || fehler "$1 endete nicht"
+      cat "$ergebnis"
+    }
+    # Gives up on Wochora's unanswered question: exit code 2, the question closed ("Nein"),
+    # Wochora still running.
+    aufgeben_pruefen() {
+      bis 60 fenster_sichtbar '^Bestätigen$' || fehler "$1: Wochora fragte nicht, ob es enden soll"
+      [ "$(ergebnis_abwarten "$1")" -eq 2 ] || fehler "$1 trotz laufendem Wochora: $(cat "$ergebnis")"
+      bis 30 nicht fenster_sichtbar '^Bestätigen$' || fehler "$1 ließ Wochoras Frage offen"
+      laeuft_unter_wine Wochora || fehler "Wochora wurde beendet, ohne dass jemand Ja sagte ($1)"
+    }
+
+    # A fresh installation, for this user; it starts no program.
     [ "$(ausfuehren "$installer" /S)" -eq 0 ] || fehler "Installation schlug fehl"
+    nicht laeuft_unter_wine Lunox || fehler "die Installation startete Lunox"
     local p lnk reg eintrag
     for p in "${programme[@]}"; do
       cmp -s "$ordner/$p.exe" "$bau/installation/$p.exe" || fehler "$p.exe fehlt oder ist nicht die gebaute"
@@ -225,29 +277,27 @@ windows_installer_pruefen() {
     # The installed Wochora in its working folder.
     wine_starten Wochora
     bis 90 fenster_sichtbar '^Wochora$' || fehler "das Fenster von Wochora.exe erschien nicht"
-    sleep 2
-    import -window root "$bau/wochora-unter-wine.png"
+    bildschirmfoto "$bau/wochora-unter-wine.png"
     echo "Wochora.exe unter wine gestartet; Bildschirmfoto: $bau/wochora-unter-wine.png"
 
-    # The update with Wochora's question unanswered: nothing replaced, nothing left over.
-    [ "$(ausfuehren "$installer" /S)" -eq 2 ] || fehler "Aktualisierung trotz laufendem Wochora"
+    # The update with Wochora's question unanswered: nothing replaced, nothing left over, the
+    # question gone.
+    local lunox_vorher
+    lunox_vorher=$(pids_unter_wine Lunox)
+    im_hintergrund "$installer" /S
+    aufgeben_pruefen Aktualisierung
     [ "$(cd "$ordner" && sha256sum ./*)" = "$vorher" ] || fehler "nach dem Abbruch nicht mehr die alten Dateien"
-    laeuft_unter_wine Wochora || fehler "Wochora wurde beendet, ohne dass jemand Ja sagte"
-    laeuft_unter_wine Lunox || fehler "Lunox wurde beendet, obwohl die Aktualisierung abbrach"
-    frage_beantworten
-    bis 30 nicht laeuft_unter_wine Wochora || fehler "Wochora endete nach Ja nicht"
+    [ "$(pids_unter_wine Lunox)" = "$lunox_vorher" ] || fehler "Lunox wurde beendet, obwohl die Aktualisierung abbrach"
 
-    # The update with all four running and Wochora's question answered: every file is the new one.
-    laeuft_unter_wine Lunox || lunox_starten
-    for p in Wochora Festora Rozova; do
+    # The update with all four running and Wochora's question answered: every file is the new
+    # one, and Lunox, which it ended, runs again.
+    for p in Festora Rozova; do
       wine_starten "$p"
       bis 90 fenster_sichtbar "^$p\$" || fehler "$p startete nicht"
     done
-    local ergebnis="$prefix/ergebnis"
-    (ausfuehren "$installer" /S >"$ergebnis.tmp"; mv "$ergebnis.tmp" "$ergebnis") &
+    im_hintergrund "$installer" /S
     frage_beantworten
-    bis 300 test -s "$ergebnis" || fehler "die Aktualisierung endete nicht"
-    [ "$(cat "$ergebnis")" -eq 0 ] || fehler "Aktualisierung schlug fehl: $(cat "$ergebnis")"
+    [ "$(ergebnis_abwarten Aktualisierung)" -eq 0 ] || fehler "Aktualisierung schlug fehl: $(cat "$ergebnis")"
     for p in "${programme[@]}"; do
       cmp -s "$ordner/$p.exe" "$bau/installation/$p.exe" || fehler "$p.exe nach der Aktualisierung nicht neu"
     done
@@ -255,17 +305,36 @@ windows_installer_pruefen() {
     local rest
     rest=$(find "$ordner" -mindepth 1 ! -name '*.exe')
     [ -z "$rest" ] || fehler "Reste der Aktualisierung: $rest"
-    for p in "${programme[@]}"; do
+    for p in Wochora Festora Rozova; do
       nicht laeuft_unter_wine "$p" || fehler "$p läuft nach der Aktualisierung noch"
     done
+    bis 60 fenster_sichtbar "$lunox_fenster" || fehler "Lunox lief nach der Aktualisierung nicht wieder an"
+    local lunox_neu
+    lunox_neu=$(pids_unter_wine Lunox)
+    [ -n "$lunox_neu" ] && [ "$lunox_neu" != "$lunox_vorher" ] || fehler "Lunox nicht neu gestartet: $lunox_neu"
 
-    # Uninstalled while Lunox runs: only the working folder with the day files stays.
-    lunox_starten
+    # The quiet uninstallation as the entry names it: it waits for the uninstaller's copy.
+    local leise
+    leise=$(sed -n 's/^    QuietUninstallString    REG_SZ    //p' <<<"$(reg_lesen "HKCU\\$deinstall")")
+    [ "$leise" = "\"$winordner\\Leise-Deinstallieren.exe\"" ] || fehler "QuietUninstallString falsch: $leise"
+    # Given up while Wochora's question is unanswered: nothing removed, the question gone.
     echo x >"$roaming/Wochora/01. 01. 27.dat"
-    ausfuehren "$winordner\\Deinstallieren.exe" /S >/dev/null
-    # The uninstaller hands over to a copy of itself; its last step removes the entry.
-    bis 120 eval '[ -z "$(reg_lesen "HKCU\\$deinstall")" ]' || fehler "Deinstallationseintrag bleibt"
+    wine_starten Wochora
+    bis 90 fenster_sichtbar '^Wochora$' || fehler "Wochora startete nicht"
+    im_hintergrund "$winordner\\Leise-Deinstallieren.exe"
+    aufgeben_pruefen Deinstallation
+    [ -n "$(reg_lesen "HKCU\\$deinstall")" ] && cmp -s "$ordner/Lunox.exe" "$bau/installation/Lunox.exe" &&
+      [ -f "$ordner/Leise-Deinstallieren.exe" ] ||
+      fehler "die abgebrochene Deinstallation entfernte etwas"
+    # Answered, while Lunox runs: only the working folder with the day files stays, and
+    # %LOCALAPPDATA%\Programs, which belongs to every program installed for the user.
+    laeuft_unter_wine Lunox || fehler "Lunox läuft vor der Deinstallation nicht"
+    im_hintergrund "$winordner\\Leise-Deinstallieren.exe"
+    frage_beantworten
+    [ "$(ergebnis_abwarten Deinstallation)" -eq 0 ] || fehler "Deinstallation schlug fehl: $(cat "$ergebnis")"
+    [ -z "$(reg_lesen "HKCU\\$deinstall")" ] || fehler "Deinstallationseintrag bleibt"
     [ ! -e "$ordner" ] || fehler "Programmordner bleibt: $(ls "$ordner")"
+    [ -d "${ordner%/*}" ] || fehler "die Deinstallation entfernte %LOCALAPPDATA%\\Programs"
     [ ! -e "$menue/Wochora" ] && [ ! -e "$menue/StartUp/Lunox.lnk" ] || fehler "Verknüpfungen bleiben"
     for p in "${programme[@]}"; do
       [ -z "$(reg_lesen "HKCU\\$apppaths\\$p.exe")" ] || fehler "App Paths für $p bleiben"

@@ -1,6 +1,7 @@
 #include "Anwendung.h"
 #include "Bilder.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
@@ -12,6 +13,32 @@
 #include <QTreeWidget>
 
 namespace gemeinsam {
+
+#ifdef _WIN32
+namespace {
+// Windows' style lets the default button of the active window pulse, thirty pictures a second
+// for as long as the window is active, which under wine costs the program and wineserver
+// about a tenth of a core. The pulse is held at its first picture, the default button's look:
+// the style asks it for every paint, so the button keeps that look, and a hover or a click
+// still fades as before (the style replaces the pulse for it and starts it anew afterwards).
+class PulsAnhalten final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::StyleAnimationUpdate && o->isWidgetType()) {
+            for (QObject* kind : o->children()) {
+                auto* puls = qobject_cast<QAbstractAnimation*>(kind);
+                if (puls && puls->inherits("QWindowsVistaPulse") && puls->state() == QAbstractAnimation::Running) {
+                    puls->pause();
+                    puls->setCurrentTime(0);
+                }
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+#endif
 
 void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
     QApplication::setApplicationName(titel);
@@ -38,6 +65,9 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
                          QStringLiteral("DejaVu Sans Condensed")});
     schrift.setPixelSize(11);
     QApplication::setFont(schrift);
+#ifdef _WIN32
+    app.installEventFilter(new PulsAnhalten(&app));
+#endif
 }
 
 void Liste_Einrichten(QTreeWidget* liste) {

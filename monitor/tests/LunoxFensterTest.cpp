@@ -16,7 +16,14 @@
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <vector>
+
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,7 +228,7 @@ namespace {
 QString Instanzname(const TempOrdner& ordner) {
 #ifdef _WIN32
     (void)ordner;
-    return QStringLiteral("Local\\WochoraTest-%1-") + QString::number(QCoreApplication::applicationPid());
+    return QStringLiteral("Global\\WochoraTest-%1-") + QString::number(QCoreApplication::applicationPid());
 #else
     return QString::fromStdString(ordner.pfad()) + QStringLiteral("/lunox");
 #endif
@@ -344,6 +351,170 @@ TEST(EinzigeInstanz, OhneLaufzeitordnerImEigenenCache) {
               }),
               0);
     std::filesystem::remove_all(gepflanzt);
+}
+#endif
+
+#ifdef _WIN32
+namespace {
+// The SID of this process's user, as text.
+std::wstring Benutzer_Sid() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    DWORD laenge = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &laenge);
+    std::vector<unsigned char> puffer(laenge);
+    std::wstring text;
+    wchar_t* t = nullptr;
+    if (laenge && ::GetTokenInformation(token, TokenUser, puffer.data(), laenge, &laenge) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(puffer.data())->User.Sid, &t)) {
+        text = t;
+        ::LocalFree(t);
+    }
+    ::CloseHandle(token);
+    return text;
+}
+
+std::wstring Sid_Text(PSID sid) {
+    wchar_t* t = nullptr;
+    if (!sid || !::ConvertSidToStringSidW(sid, &t)) return L"?";
+    std::wstring text = t;
+    ::LocalFree(t);
+    return text;
+}
+
+std::wstring Objekt(const QString& name, const char* art) { return name.arg(QLatin1String(art)).toStdWString(); }
+
+// A handle that closes itself.
+struct Griff {
+    HANDLE h = nullptr;
+    explicit Griff(HANDLE g = nullptr) : h(g) {}
+    ~Griff() {
+        if (h) ::CloseHandle(h);
+    }
+    Griff(const Griff&) = delete;
+    Griff& operator=(const Griff&) = delete;
+};
+} // namespace
+
+// The mutex and the events are the user's: owned by the user's SID, opened by no one but the
+// user and the system, under a name that carries the SID and lies in the machine's namespace.
+TEST(EinzigeInstanz, ObjekteGehoerenDemBenutzerAllein) {
+    const std::wstring sid = Benutzer_Sid();
+    ASSERT_FALSE(sid.empty());
+    EXPECT_EQ(plattform::EinzigeInstanz::Standardname(QStringLiteral("Lunox")),
+              QStringLiteral("Global\\Wochora-Lunox-%1-") + QString::fromStdWString(sid));
+
+    TempOrdner ordner;
+    const QString name = Instanzname(ordner);
+    plattform::EinzigeInstanz erste(name);
+    ASSERT_TRUE(erste.Erste());
+    for (const char* art : {"sperre", "zeigen", "beenden"}) {
+        SCOPED_TRACE(art);
+        const std::wstring objekt = Objekt(name, art);
+        Griff g(std::string_view(art) == "sperre" ? ::OpenMutexW(READ_CONTROL, FALSE, objekt.c_str())
+                                                  : ::OpenEventW(READ_CONTROL, FALSE, objekt.c_str()));
+        ASSERT_TRUE(g.h);
+        PSID besitzer = nullptr;
+        PACL dacl = nullptr;
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        ASSERT_EQ(::GetSecurityInfo(g.h, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                    &besitzer, nullptr, &dacl, nullptr, &sd),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(Sid_Text(besitzer), sid);
+        // A null DACL would let everyone in.
+        ASSERT_TRUE(dacl);
+        std::vector<std::wstring> erlaubt;
+        for (DWORD i = 0; i < dacl->AceCount; ++i) {
+            void* ace = nullptr;
+            ASSERT_TRUE(::GetAce(dacl, i, &ace));
+            const auto* kopf = static_cast<ACE_HEADER*>(ace);
+            ASSERT_EQ(kopf->AceType, ACCESS_ALLOWED_ACE_TYPE);
+            erlaubt.push_back(Sid_Text(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart));
+        }
+        EXPECT_EQ(erlaubt, (std::vector<std::wstring>{sid, L"S-1-5-18"}));
+        ::LocalFree(sd);
+    }
+}
+
+// An object that someone else made under the name is never obeyed: the start refuses with a
+// German message instead of showing a window on its maker's word, listening to an event its
+// maker can set, or taking a foreign mutex for a running copy. The installer's request to a
+// foreign copy is not sent either. Windows lets no ordinary user make an object that another
+// account owns; wine does, and plays the other user here.
+TEST(EinzigeInstanz, FremdeObjekteWerdenNichtBefolgt) {
+    TempOrdner ordner;
+    const QString name = Instanzname(ordner);
+    // Owned by the system, open to everyone: what another account could leave there.
+    PSECURITY_DESCRIPTOR fremd = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:SYD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                                       &fremd, nullptr));
+    SECURITY_ATTRIBUTES fremde_attribute{sizeof(SECURITY_ATTRIBUTES), fremd, FALSE};
+    const auto pflanzen = [&](const char* art, bool mutex) {
+        const std::wstring objekt = Objekt(name, art);
+        HANDLE h = mutex ? ::CreateMutexW(&fremde_attribute, FALSE, objekt.c_str())
+                         : ::CreateEventW(&fremde_attribute, TRUE, FALSE, objekt.c_str());
+        PSID besitzer = nullptr;
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        if (h && ::GetSecurityInfo(h, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &besitzer, nullptr, nullptr,
+                                   nullptr, &sd) == ERROR_SUCCESS) {
+            const bool system = Sid_Text(besitzer) == L"S-1-5-18";
+            ::LocalFree(sd);
+            if (system) return h;
+        }
+        if (h) ::CloseHandle(h);
+        return HANDLE(nullptr);
+    };
+    {
+        Griff probe(pflanzen("probe", true));
+        if (!probe.h) {
+            ::LocalFree(fremd);
+            GTEST_SKIP() << "hier lässt sich kein Objekt eines anderen Besitzers anlegen";
+        }
+    }
+    const struct {
+        const char* fall;
+        bool sperre, sperre_als_ereignis, zeigen, beenden;
+    } faelle[] = {
+        {"fremde Sperre", true, false, false, false},
+        {"fremde Sperre mit Ereignis zum Zeigen", true, false, true, false},
+        {"ein Ereignis unter dem Namen der Sperre", false, true, false, false},
+        {"fremdes Ereignis zum Zeigen", false, false, true, false},
+        {"fremdes Ereignis zum Beenden", false, false, false, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        Griff sperre(f.sperre || f.sperre_als_ereignis ? pflanzen("sperre", f.sperre) : nullptr);
+        Griff zeigen(f.zeigen ? pflanzen("zeigen", false) : nullptr);
+        Griff beenden(f.beenden ? pflanzen("beenden", false) : nullptr);
+        ASSERT_TRUE(sperre.h || zeigen.h || beenden.h);
+        {
+            plattform::EinzigeInstanz start(name);
+            bool gezeigt = false, beendet = false;
+            QObject::connect(&start, &plattform::EinzigeInstanz::Zeigen, [&] { gezeigt = true; });
+            QObject::connect(&start, &plattform::EinzigeInstanz::Beenden, [&] { beendet = true; });
+            EXPECT_FALSE(start.Erste());
+            EXPECT_TRUE(start.Fehler().contains(QStringLiteral("anderen Benutzers"))) << start.Fehler().toStdString();
+            // The foreign events were neither set nor listened to.
+            for (HANDLE h : {zeigen.h, beenden.h}) {
+                if (!h) continue;
+                EXPECT_EQ(::WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+                ::SetEvent(h);
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            EXPECT_FALSE(gezeigt);
+            EXPECT_FALSE(beendet);
+        }
+    }
+    {
+        // Foreign mutex and end event as a foreign copy would hold them: no request reaches it.
+        Griff sperre(pflanzen("sperre", true)), beenden(pflanzen("beenden", false));
+        EXPECT_FALSE(plattform::EinzigeInstanz::Beenden_Bitten(name));
+        EXPECT_EQ(::WaitForSingleObject(beenden.h, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
+    ::LocalFree(fremd);
+    // A refused start left nothing behind that would refuse the next one.
+    plattform::EinzigeInstanz danach(name);
+    EXPECT_TRUE(danach.Erste()) << danach.Fehler().toStdString();
 }
 #endif
 

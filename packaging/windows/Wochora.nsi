@@ -7,7 +7,8 @@
 ;   makensis -DQUELLE=<folder with the four programs> -DSYMBOLE=<folder with wochora.ico>
 ;            -DZIEL=<installer.exe> -DVERSION=x.y.z Wochora.nsi
 ; Exit codes: 0 done, 1 cancelled by the user, 2 a program of the suite still runs (nothing
-; was replaced or removed), 3 an older installation for all users is in the way.
+; was replaced or removed), 3 an older installation for all users is in the way, 4 the
+; uninstaller could not remove everything.
 Unicode true
 ; A 64-bit installer for 64-bit programs: it runs where no 32-bit layer is installed.
 Target amd64-unicode
@@ -17,6 +18,7 @@ Target amd64-unicode
 
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include WordFunc.nsh
 
 !define APP_PATHS "Software\Microsoft\Windows\CurrentVersion\App Paths"
 !define DEINSTALL "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wochora"
@@ -50,6 +52,10 @@ UninstPage instfiles
 ; The folder whose programs are to end: this installation's or an older one's.
 Var Ordner
 Var AlteDeinstallation
+; "|hwnd|hwnd|…|": the dialogs the suite's programs showed before they were asked to end.
+Var Dialoge
+; 1 once this installer ended a running Lunox: it starts it again when it is done.
+Var LunoxBeendet
 
 ; Installer and uninstaller each need their own copy of a function.
 !macro Funktionen UN
@@ -160,18 +166,112 @@ Function ${UN}FensterSchliessen
   ${Loop}
 FunctionEnd
 
-; Lunox waits on an event of this user's session and ends when it is set. Without a Lunox
-; there is no event, and nothing to do.
+; $0 becomes the user's SID as text ("S-1-5-21-…"), "" when it cannot be read.
+Function ${UN}BenutzerSid
+  StrCpy $0 ""
+  System::Call 'kernel32::GetCurrentProcess() p .r1'
+  ; TOKEN_QUERY
+  System::Call 'advapi32::OpenProcessToken(p r1, i 8, *p .r2) i .r3'
+  ${If} $3 <> 0
+    ; TOKEN_USER: the SID's address first, the SID behind it; 256 bytes hold the largest.
+    System::Alloc 256
+    Pop $4
+    ; TokenUser
+    System::Call 'advapi32::GetTokenInformation(p r2, i 1, p r4, i 256, *i .r5) i .r3'
+    ${If} $3 <> 0
+      System::Call '*$4(p .r5)'
+      System::Call 'advapi32::ConvertSidToStringSidW(p r5, *p .r6) i .r3'
+      ${If} $3 <> 0
+        System::Call 'kernel32::lstrcpynW(w .r0, p r6, i ${NSIS_MAX_STRLEN})'
+        System::Call 'kernel32::LocalFree(p r6)'
+      ${EndIf}
+    ${EndIf}
+    System::Free $4
+    System::Call 'kernel32::CloseHandle(p r2)'
+  ${EndIf}
+FunctionEnd
+
+; Sets the event named $0 if it exists.
+Function ${UN}EreignisSetzen
+  ; EVENT_MODIFY_STATE
+  System::Call 'kernel32::OpenEventW(i 0x0002, i 0, w r0) p .r2'
+  ${If} $2 <> 0
+    System::Call 'kernel32::SetEvent(p r2)'
+    System::Call 'kernel32::CloseHandle(p r2)'
+  ${EndIf}
+FunctionEnd
+
+; Lunox waits on an event of this user, in the machine's namespace, and ends when it is set.
+; A Lunox of an earlier version waits on one of the session's, under the user's name. Without
+; a Lunox there is no event, and nothing to do.
 Function ${UN}LunoxBitten
+  Call ${UN}BenutzerSid
+  ${If} $0 != ""
+    StrCpy $0 "Global\Wochora-Lunox-beenden-$0"
+    Call ${UN}EreignisSetzen
+  ${EndIf}
   System::Call 'advapi32::GetUserNameW(w .r0, *i ${NSIS_MAX_STRLEN}) i .r1'
   ${If} $1 <> 0
-    ; EVENT_MODIFY_STATE
-    System::Call 'kernel32::OpenEventW(i 0x0002, i 0, w "Local\Wochora-Lunox-beenden-$0") p .r2'
-    ${If} $2 <> 0
-      System::Call 'kernel32::SetEvent(p r2)'
-      System::Call 'kernel32::CloseHandle(p r2)'
-    ${EndIf}
+    StrCpy $0 "Local\Wochora-Lunox-beenden-$0"
+    Call ${UN}EreignisSetzen
   ${EndIf}
+FunctionEnd
+
+; Calls $R7 with each visible dialog ($R1, a window with an owner) of a program of the suite
+; in $Ordner.
+Function ${UN}DialogeDurchgehen
+  StrCpy $R1 0
+  ${Do}
+    System::Call 'user32::FindWindowExW(p 0, p R1, p 0, p 0) p .R1'
+    ${If} $R1 = 0
+      ${Break}
+    ${EndIf}
+    System::Call 'user32::IsWindowVisible(p R1) i .R2'
+    ; GW_OWNER
+    System::Call 'user32::GetWindow(p R1, i 4) p .R3'
+    ${If} $R2 = 0
+    ${OrIf} $R3 = 0
+      ${Continue}
+    ${EndIf}
+    System::Call 'user32::GetWindowThreadProcessId(p R1, *i .R3)'
+    ; PROCESS_QUERY_LIMITED_INFORMATION
+    System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i R3) p .R4'
+    ${If} $R4 = 0
+      ${Continue}
+    ${EndIf}
+    System::Call 'kernel32::QueryFullProcessImageNameW(p R4, i 0, w .R5, *i ${NSIS_MAX_STRLEN}) i .R2'
+    System::Call 'kernel32::CloseHandle(p R4)'
+    ${If} $R2 <> 0
+      ${If} $R5 == "$Ordner\Wochora.exe"
+      ${OrIf} $R5 == "$Ordner\Festora.exe"
+      ${OrIf} $R5 == "$Ordner\Rozova.exe"
+        Call $R7
+      ${EndIf}
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+Function ${UN}DialogMerken
+  StrCpy $Dialoge "$Dialoge$R1|"
+FunctionEnd
+
+; A question that this installer's close request brought up ("Soll Wochora beendet
+; werden?") is closed as its close button would close it: "Nein". What the user had open
+; before stays.
+Function ${UN}DialogSchliessen
+  ClearErrors
+  ${WordFind} $Dialoge "|$R1|" "E#" $R2
+  ${If} ${Errors}
+    ; WM_CLOSE
+    System::Call 'user32::PostMessageW(p R1, i 0x0010, p 0, p 0)'
+  ${EndIf}
+FunctionEnd
+
+; Once the installer gives up, the questions it caused go: a "Ja" later would end a program
+; for an update that no longer comes.
+Function ${UN}FragenSchliessen
+  GetFunctionAddress $R7 ${UN}DialogSchliessen
+  Call ${UN}DialogeDurchgehen
 FunctionEnd
 
 ; Asks the programs in $Ordner to end and waits for them; what still runs after the wait is
@@ -187,8 +287,12 @@ Function ${UN}ProgrammeBeenden
     ; Lunox last, once nothing else runs: an update that another program holds up leaves the
     ; reminders running.
     ${If} $R0 == "Lunox"
+      StrCpy $LunoxBeendet 1
       Call ${UN}LunoxBitten
     ${EndIf}
+    StrCpy $Dialoge "|"
+    GetFunctionAddress $R7 ${UN}DialogMerken
+    Call ${UN}DialogeDurchgehen
     StrCpy $R9 "$Ordner\Wochora.exe"
     Call ${UN}FensterSchliessen
     StrCpy $R9 "$Ordner\Festora.exe"
@@ -201,6 +305,7 @@ Function ${UN}ProgrammeBeenden
       Call ${UN}LaufendeSuchen
       ; Again and again: a Lunox that was still starting opens its channel only now.
       ${If} $R0 == "Lunox"
+        StrCpy $LunoxBeendet 1
         Call ${UN}LunoxBitten
       ${EndIf}
       IntOp $R8 $R8 + 1
@@ -221,6 +326,7 @@ Function ${UN}ProgrammeBeenden
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R1$\r$\n$\r$\nBitte beenden Sie es selbst; fragt ein Programm, ob es \
       wirklich beendet werden soll, antworten Sie mit „Ja“. Klicken Sie dann auf „Wiederholen“.$\r$\n$\r$\n„Abbrechen“ \
       lässt alles, wie es ist." /SD IDCANCEL IDRETRY weiter
+    Call ${UN}FragenSchliessen
     Return
     weiter:
   ${Loop}
@@ -317,6 +423,20 @@ FunctionEnd
   Delete "$INSTDIR\${DATEI}.neu"
 !macroend
 
+; A Lunox that the update ended reminds again, as the Start-menu shortcut starts it; one
+; that did not end is left alone.
+Function LunoxWiederStarten
+  StrCpy $0 "$INSTDIR\Lunox.exe"
+  Call Belegt
+  ${If} $LunoxBeendet = 1
+  ${AndIf} $1 = 0
+  ${AndIf} ${FileExists} "$INSTDIR\Lunox.exe"
+    SetOutPath "$APPDATA\Wochora"
+    Exec '"$INSTDIR\Lunox.exe"'
+    StrCpy $LunoxBeendet 0
+  ${EndIf}
+FunctionEnd
+
 Section "Wochora"
   SetRegView 64
   SetOutPath "$INSTDIR"
@@ -324,6 +444,7 @@ Section "Wochora"
   !insertmacro Auspacken "Festora.exe"
   !insertmacro Auspacken "Lunox.exe"
   !insertmacro Auspacken "Rozova.exe"
+  !insertmacro Auspacken "Leise-Deinstallieren.exe"
   StrCpy $Ordner $INSTDIR
   Call ProgrammeBeenden
   ${If} $R0 != ""
@@ -332,7 +453,9 @@ Section "Wochora"
     !insertmacro Verwerfen "Festora.exe"
     !insertmacro Verwerfen "Lunox.exe"
     !insertmacro Verwerfen "Rozova.exe"
+    !insertmacro Verwerfen "Leise-Deinstallieren.exe"
     RMDir "$INSTDIR"
+    Call LunoxWiederStarten
     SetErrorLevel 2
     Abort
   ${EndIf}
@@ -341,8 +464,10 @@ Section "Wochora"
   !insertmacro Einsetzen "Festora.exe"
   !insertmacro Einsetzen "Lunox.exe"
   !insertmacro Einsetzen "Rozova.exe"
+  !insertmacro Einsetzen "Leise-Deinstallieren.exe"
   ${If} $R4 = 1
     MessageBox MB_OK|MB_ICONSTOP "Die Programme in „$INSTDIR“ konnten nicht ersetzt werden." /SD IDOK
+    Call LunoxWiederStarten
     SetErrorLevel 2
     Abort
   ${EndIf}
@@ -373,9 +498,11 @@ Section "Wochora"
   WriteRegStr HKCU "${DEINSTALL}" "InstallLocation" "$INSTDIR"
   WriteRegDWORD HKCU "${DEINSTALL}" "EstimatedSize" $0
   WriteRegStr HKCU "${DEINSTALL}" "UninstallString" '"$INSTDIR\Deinstallieren.exe"'
-  WriteRegStr HKCU "${DEINSTALL}" "QuietUninstallString" '"$INSTDIR\Deinstallieren.exe" /S'
+  ; Quiet, whoever uninstalls waits for the work and gets its result as exit code.
+  WriteRegStr HKCU "${DEINSTALL}" "QuietUninstallString" '"$INSTDIR\Leise-Deinstallieren.exe"'
   WriteRegDWORD HKCU "${DEINSTALL}" "NoModify" 1
   WriteRegDWORD HKCU "${DEINSTALL}" "NoRepair" 1
+  Call LunoxWiederStarten
 SectionEnd
 
 Section "Uninstall"
@@ -394,9 +521,10 @@ Section "Uninstall"
   Delete "$INSTDIR\*.exe.alt"
   Delete "$INSTDIR\*.exe.neu"
   Delete "$INSTDIR\Deinstallieren.exe"
+  ; The quiet uninstallation moved itself out of the folder while it waits for this one.
+  Delete "$INSTDIR\Leise-Deinstallieren.exe"
   RMDir "$INSTDIR"
-  ; Made by the first per-user program of the account, perhaps by this installation.
-  RMDir "$LOCALAPPDATA\Programs"
+  ; %LOCALAPPDATA%\Programs belongs to every per-user program of the account and stays.
   SetShellVarContext current
   Delete "$SMPROGRAMS\Wochora\*.lnk"
   RMDir "$SMPROGRAMS\Wochora"
@@ -405,6 +533,12 @@ Section "Uninstall"
   DeleteRegKey HKCU "${APP_PATHS}\Festora.exe"
   DeleteRegKey HKCU "${APP_PATHS}\Lunox.exe"
   DeleteRegKey HKCU "${APP_PATHS}\Rozova.exe"
-  DeleteRegKey HKCU "${DEINSTALL}"
+  ; The entry goes only with the programs: a folder that stays is found and uninstalled again.
+  ${If} ${FileExists} "$INSTDIR\*.*"
+    DetailPrint "„$INSTDIR“ konnte nicht ganz entfernt werden."
+    SetErrorLevel 4
+  ${Else}
+    DeleteRegKey HKCU "${DEINSTALL}"
+  ${EndIf}
   ; $APPDATA\Wochora, with the user's day files, stays as it is.
 SectionEnd

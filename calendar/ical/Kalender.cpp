@@ -87,13 +87,14 @@ std::optional<Datum> Datum_Lesen(std::string_view text) {
 
 namespace {
 
-// iconv between UTF-8 and UTF-32 (little-endian, assembled by hand so that the host's order
-// does not matter). A byte that is no UTF-8 becomes U+FFFD.
-std::u32string Zeichen_Von_Utf8(std::string_view text) {
-    std::u32string aus;
-    iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return aus;
-    std::string rest(text);
+// One iconv pass from one character set to another: a sequence that is not valid in von
+// becomes ersatz (written in nach) and its first schritt bytes are passed over, the rest goes
+// on. Nothing when iconv does not know one of the two sets.
+std::optional<std::string> Umwandeln(const char* nach, const char* von, std::string_view text, std::size_t schritt,
+                                     std::string_view ersatz) {
+    iconv_t cd = iconv_open(nach, von);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string rest(text), aus;
     char* ein = rest.data();
     std::size_t einLinks = rest.size();
     char puffer[1024];
@@ -102,48 +103,37 @@ std::u32string Zeichen_Von_Utf8(std::string_view text) {
         std::size_t zielLinks = sizeof puffer;
         const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
         const int fehler = errno;
-        const std::size_t n = static_cast<std::size_t>(ziel - puffer);
-        for (std::size_t k = 0; k + 3 < n; k += 4) {
-            const auto* b = reinterpret_cast<const unsigned char*>(puffer + k);
-            aus.push_back(
-                static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24));
-        }
+        aus.append(puffer, static_cast<std::size_t>(ziel - puffer));
         if (r == static_cast<std::size_t>(-1) && fehler != E2BIG) {
-            // EILSEQ or a cut-off sequence at the end: one byte is lost, the rest goes on.
-            aus.push_back(U'\uFFFD');
-            ++ein;
-            --einLinks;
+            // EILSEQ, or a sequence cut off at the end.
+            aus += ersatz;
+            const std::size_t n = std::min(schritt, einLinks);
+            ein += n;
+            einLinks -= n;
         }
     }
     iconv_close(cd);
     return aus;
 }
 
+// UTF-32 little-endian, assembled by hand so that the host's order does not matter. A byte
+// that is no UTF-8 becomes U+FFFD.
+std::u32string Zeichen_Von_Utf8(std::string_view text) {
+    std::u32string aus;
+    const std::string roh = Umwandeln("UTF-32LE", "UTF-8", text, 1, std::string_view("\xFD\xFF\0\0", 4)).value_or("");
+    for (std::size_t k = 0; k + 3 < roh.size(); k += 4) {
+        const auto* b = reinterpret_cast<const unsigned char*>(roh.data() + k);
+        aus.push_back(static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24));
+    }
+    return aus;
+}
+
 std::string Utf8_Von_Zeichen(const std::u32string& zeichen) {
-    std::string aus;
-    iconv_t cd = iconv_open("UTF-8", "UTF-32LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return aus;
     std::string roh;
     for (char32_t c : zeichen)
         for (int k = 0; k < 4; ++k)
             roh.push_back(static_cast<char>((c >> (8 * k)) & 0xFF));
-    char* ein = roh.data();
-    std::size_t einLinks = roh.size();
-    char puffer[1024];
-    while (einLinks > 0) {
-        char* ziel = puffer;
-        std::size_t zielLinks = sizeof puffer;
-        const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
-        const int fehler = errno;
-        aus.append(puffer, static_cast<std::size_t>(ziel - puffer));
-        if (r == static_cast<std::size_t>(-1) && fehler != E2BIG) {
-            aus += '?';
-            ein += 4;
-            einLinks -= std::min<std::size_t>(4, einLinks);
-        }
-    }
-    iconv_close(cd);
-    return aus;
+    return Umwandeln("UTF-8", "UTF-32LE", roh, 4, "?").value_or("");
 }
 
 } // namespace
@@ -1577,28 +1567,9 @@ std::string Qp_Entschluesseln(const std::string& text) {
                 neuerKopf += (a == 0 ? "" : ";") + teil;
             a = b + 1;
         }
-        std::string utf8;
-        iconv_t cd = iconv_open("UTF-8", zeichensatz.c_str());
-        if (cd != reinterpret_cast<iconv_t>(-1)) {
-            char* ein = bytes.data();
-            std::size_t einLinks = bytes.size();
-            char puffer[1024];
-            while (einLinks > 0) {
-                char* ziel = puffer;
-                std::size_t zielLinks = sizeof puffer;
-                const std::size_t r = iconv(cd, &ein, &einLinks, &ziel, &zielLinks);
-                const int fehler = errno;
-                utf8.append(puffer, static_cast<std::size_t>(ziel - puffer));
-                if (r == static_cast<std::size_t>(-1) && fehler != E2BIG) {
-                    utf8 += "\xEF\xBF\xBD";
-                    ++ein;
-                    --einLinks;
-                }
-            }
-            iconv_close(cd);
-        } else {
-            utf8 = Utf8_Von_Cp1252(bytes);
-        }
+        // A character set iconv does not know is taken as Windows-1252, vCalendar's usual one.
+        const std::string utf8 =
+            Umwandeln("UTF-8", zeichensatz.c_str(), bytes, 1, "\xEF\xBF\xBD").value_or(Utf8_Von_Cp1252(bytes));
         std::string wertNeu;
         for (std::size_t k = 0; k < utf8.size(); ++k) {
             const char c = utf8[k];

@@ -486,10 +486,12 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
         }
     // The texts and their checksums are made by a second thread, part by part, while this one
     // writes the part before (the only one that uses libical meanwhile is that thread).
-    constexpr std::size_t teil = 500;
+    // A small first part, so that writing begins at once; then parts large enough that the
+    // head of each export (the zone) costs nothing.
+    const auto teil = [](std::size_t von) -> std::size_t { return von == 0 ? 50 : 500; };
     using Texte = std::vector<std::pair<std::string, std::string>>;
     auto erzeugen = [&](std::size_t von) {
-        const std::size_t bis = std::min(neueEintraege.size(), von + teil);
+        const std::size_t bis = std::min(neueEintraege.size(), von + teil(von));
         Texte t;
         for (std::string& text : Termindateien({neueEintraege.begin() + static_cast<std::ptrdiff_t>(von),
                                                 neueEintraege.begin() + static_cast<std::ptrdiff_t>(bis)},
@@ -501,9 +503,10 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     };
     std::future<Texte> naechste;
     if (!neueEintraege.empty()) naechste = std::async(std::launch::async, erzeugen, 0);
-    for (std::size_t von = 0; von < neueEintraege.size(); von += teil) {
+    for (std::size_t von = 0; von < neueEintraege.size(); von += teil(von)) {
         const Texte texte = naechste.get();
-        if (von + teil < neueEintraege.size()) naechste = std::async(std::launch::async, erzeugen, von + teil);
+        if (von + teil(von) < neueEintraege.size())
+            naechste = std::async(std::launch::async, erzeugen, von + teil(von));
         for (std::size_t k = 0; k < texte.size(); ++k) {
             const Schluessel& s = neueTermine[von + k];
             const std::string uid = Termin_Uid(neueEintraege[von + k]);

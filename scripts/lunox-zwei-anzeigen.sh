@@ -30,16 +30,8 @@ fehler() {
 }
 
 # Everything private: runtime folder (the rule lives there), home, the two working folders.
-tmp=$(mktemp -d /tmp/wochora-zwei-anzeigen.XXXXXX)
-gestartet=()
-aufraeumen() {
-  local pid
-  for pid in "${gestartet[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${gestartet[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap aufraeumen EXIT
-mkdir -m 700 "$tmp/laufzeit"
+source "$(dirname "$0")/privater-lauf.sh"
+privat_anfangen zwei-anzeigen
 mkdir -p "$tmp/heim" "$tmp/a" "$tmp/b"
 unset WAYLAND_DISPLAY WOCHORA_ORDNER XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_SESSION_ID
 export XDG_RUNTIME_DIR=$tmp/laufzeit HOME=$tmp/heim LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb

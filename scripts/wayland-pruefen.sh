@@ -36,16 +36,8 @@ fehler() {
 
 # Everything private: the runtime folder (weston's socket), home, settings, working folder.
 # Nothing of the caller's session: no X display, no session bus.
-tmp=$(mktemp -d /tmp/wochora-wayland.XXXXXX)
-gestartet=()
-aufraeumen() {
-  local pid
-  for pid in "${gestartet[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${gestartet[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap aufraeumen EXIT
-mkdir -m 700 "$tmp/laufzeit"
+source "$(dirname "$0")/privater-lauf.sh"
+privat_anfangen wayland
 mkdir -p "$tmp/heim" "$tmp/ordner"
 unset DISPLAY WOCHORA_ORDNER XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME QT_PLUGIN_PATH
 export XDG_RUNTIME_DIR=$tmp/laufzeit HOME=$tmp/heim WAYLAND_DISPLAY=wochora-test

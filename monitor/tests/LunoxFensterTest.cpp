@@ -43,17 +43,8 @@ protected:
         Zeitzone("Europe/Berlin");
     }
     void Termine(Datum d, int anzahl, int ersteStunde = 8) {
-        TTerminTag t;
-        TerminTag_Leeren(t);
-        for (int k = 0; k < anzahl; ++k) {
-            t.Termine[k].Beschreibung.Setzen("Termin " + std::to_string(k));
-            t.Termine[k].Anfang_Stunde = static_cast<std::uint8_t>(ersteStunde + k);
-            t.Termine[k].Anfang_Minute = 5;
-            t.Termine[k].Ende_Stunde = static_cast<std::uint8_t>(ersteStunde + k);
-            t.Termine[k].Ende_Minute = 50;
-        }
         AufzeichnenderMelder m;
-        Ablegen(TerminSpeicher({dateien, uhr, m}), t, TerminDateiName(d));
+        Ablegen(TerminSpeicher({dateien, uhr, m}), Stuendliche_Termine(anzahl, ersteStunde), TerminDateiName(d));
     }
     void Geburtstage(Datum d, int anzahl) {
         TGeburtstagTag g;

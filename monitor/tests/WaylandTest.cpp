@@ -60,17 +60,8 @@ protected:
         Zeitzone("Europe/Berlin");
     }
     void Termine(Datum d, int anzahl, int ersteStunde) {
-        TTerminTag t;
-        TerminTag_Leeren(t);
-        for (int k = 0; k < anzahl; ++k) {
-            t.Termine[k].Beschreibung.Setzen("Termin " + std::to_string(k));
-            t.Termine[k].Anfang_Stunde = static_cast<std::uint8_t>(ersteStunde + k);
-            t.Termine[k].Anfang_Minute = 5;
-            t.Termine[k].Ende_Stunde = static_cast<std::uint8_t>(ersteStunde + k);
-            t.Termine[k].Ende_Minute = 50;
-        }
         AufzeichnenderMelder m;
-        Ablegen(TerminSpeicher({dateien, uhr, m}), t, TerminDateiName(d));
+        Ablegen(TerminSpeicher({dateien, uhr, m}), Stuendliche_Termine(anzahl, ersteStunde), TerminDateiName(d));
     }
     // The overview, shown and mapped by the compositor.
     std::unique_ptr<Lunox_Programm> Starten(gemeinsam::Dialoge& d) {

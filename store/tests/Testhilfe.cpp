@@ -47,6 +47,19 @@ std::vector<std::string> AufzeichnenderMelder::texte() const {
     return t;
 }
 
+dateistrg::TTerminTag Stuendliche_Termine(int anzahl, int ersteStunde) {
+    dateistrg::TTerminTag t;
+    dateistrg::TerminTag_Leeren(t);
+    for (int k = 0; k < anzahl; ++k) {
+        auto& termin = t.Termine[static_cast<std::size_t>(k)];
+        termin.Beschreibung.Setzen("Termin " + std::to_string(k));
+        termin.Anfang_Stunde = termin.Ende_Stunde = static_cast<std::uint8_t>(ersteStunde + k);
+        termin.Anfang_Minute = 5;
+        termin.Ende_Minute = 50;
+    }
+    return t;
+}
+
 dateistrg::TGeburtstagTag GeburtstagTag_Mit(std::initializer_list<std::pair<const char*, int>> eintraege) {
     dateistrg::TGeburtstagTag tag;
     int k = 0;

@@ -45,6 +45,9 @@ public:
 
 // A birthday day with the given names and years in slots 0, 1, ...
 dateistrg::TGeburtstagTag GeburtstagTag_Mit(std::initializer_list<std::pair<const char*, int>> eintraege);
+// A day of anzahl appointments "Termin 0", "Termin 1", …, one an hour from ersteStunde, each
+// from :05 to :50.
+dateistrg::TTerminTag Stuendliche_Termine(int anzahl, int ersteStunde);
 
 // Saves tag as the day file name the way every program saves a day, through the store's
 // guarded change: the whole day replaced, the file deleted when tag is empty. The day as

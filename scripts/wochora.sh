@@ -43,6 +43,18 @@ case "$auftrag" in
   windows-test) pakete+=("${windows_pakete[@]}") ;;
   pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar python3-recurring-ical-events) ;;
 esac
+# Each stage says how long it took, and the test command repeats them all at its end, so that
+# a slow or failing run shows where its time went.
+stufe_beginn=$(date +%s)
+anfang=$stufe_beginn
+stufen=()
+stufe_fertig() {
+  local jetzt
+  jetzt=$(date +%s)
+  stufen+=("$(printf '%-28s %5d s' "$1:" $((jetzt - stufe_beginn)))")
+  echo "== $1: $((jetzt - stufe_beginn)) s" >&2
+  stufe_beginn=$jetzt
+}
 fehlend=()
 for p in "${pakete[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$p")
@@ -53,6 +65,7 @@ if [ ${#fehlend[@]} -gt 0 ]; then
   "${als_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${als_root[@]}" apt-get install -y -qq --no-install-recommends "${fehlend[@]}"
 fi
+stufe_fertig "Pakete (${#fehlend[@]} fehlten)"
 
 # Unpacks fusefat from its Debian package into the cache, once: installed, its dependency on
 # fuse 2 would remove fuse3, which ntfs-3g and sshfs need. Its libraries come with fuse_pakete.
@@ -72,6 +85,7 @@ windows_tests() {
   # Qt for Windows, built once into a cache outside the clone (scripts/qt-windows.sh).
   local qt
   qt=$(scripts/qt-windows.sh | tail -n 1)
+  stufe_fertig "Qt für Windows"
   # The store, the platform layer, the plain logic and the four programs with their window
   # tests, cross-built with mingw-w64 and run under wine with a time zone that has both
   # daylight-saving seasons; the window tests offscreen.
@@ -82,9 +96,11 @@ windows_tests() {
     "-DWOCHORA_TEST_UMGEBUNG=TZ=CET-1CEST,M3.5.0,M10.5.0/3;QT_QPA_PLATFORM=offscreen" >/dev/null
   cmake --build build-win
   (cd build-win && ctest --output-on-failure </dev/null)
+  stufe_fertig "Windows-Bau und Tests"
   windows_schrift_bilder build-win/tests/schrift_bilder.exe
   cmake --build build-win --target installer installer_pruefung
   windows_installer_pruefen build-win
+  stufe_fertig "Schriftbilder, Installer"
 }
 
 # xvfb_starten: a private X server on a free display.
@@ -814,6 +830,7 @@ fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build
+stufe_fertig "Linux-Bau"
 
 case "$auftrag" in
   start)
@@ -828,9 +845,15 @@ case "$auftrag" in
     # ctest shows no output of a skipped test: the FUSE cases say here why they did not run.
     grep -h '^ÜBERSPRUNGEN' build/Testing/Temporary/LastTest.log >&2 || true
     [ "$ergebnis" -eq 0 ]
+    stufe_fertig "Linux-Tests"
     paket_pruefen
+    stufe_fertig "Debian-Paket"
     windows_tests
     sanitizer_und_fuzz 20
+    stufe_fertig "Sanitizer und Fuzz"
+    echo "Zeiten der Stufen:"
+    printf '  %s\n' "${stufen[@]}"
+    printf '  %-28s %5d s\n' "zusammen:" $(($(date +%s) - anfang))
     ;;
   paket)
     paket_pruefen

@@ -26,8 +26,8 @@ Ablage::Ablage(plattform::Dateisystem& ds, Rechte rechte)
     : ds_(ds), rechte_(rechte), rechner_(ds.rechnerName()), prozess_(ds.prozessKennung()) {}
 
 Ablage::~Ablage() {
-    for (const auto& d : offen_)
-        ds_.loeschen(d.temp);
+    for (const auto& temp : temps_)
+        ds_.loeschen(temp);
 }
 
 std::optional<std::string> Ablage::Temporaer_Schreiben(const std::string& name, std::string_view text, bool neu) {
@@ -63,33 +63,32 @@ bool Ablage::Ersetzen(const std::string& name, std::string_view text) {
     return ds_.ordnerSichern(name);
 }
 
-void Ablage::Vormerken(const std::string& name, std::string_view text, Fertig fertig) {
+bool Ablage::Vormerken(const std::string& name, std::string_view text) {
     auto temp = Temporaer_Schreiben(name, text, true);
-    if (!temp) return fertig(false);
-    offen_.push_back({name, std::move(*temp), std::move(fertig)});
+    if (!temp) return false;
+    ziele_.push_back(name);
+    temps_.push_back(std::move(*temp));
+    return true;
 }
 
-void Ablage::Abschliessen() {
-    if (offen_.empty()) return;
-    std::vector<std::string> namen;
-    namen.reserve(offen_.size());
-    for (const auto& d : offen_)
-        namen.push_back(d.temp);
-    const bool gesichert = ds_.sichern(namen);
+std::vector<int> Ablage::Abschliessen() {
+    std::vector<int> ergebnis(temps_.size(), 0);
+    if (temps_.empty()) return ergebnis;
+    const bool gesichert = ds_.sichern(temps_);
     const int fehler = errno;
-    auto offen = std::move(offen_);
-    offen_.clear();
-    for (auto& d : offen) {
-        if (!gesichert || !ds_.hinlegen(d.temp, d.ziel)) {
-            const int grund = gesichert ? errno : fehler;
-            ds_.loeschen(d.temp);
-            errno = grund;
-            d.fertig(false);
-        } else {
-            d.fertig(true);
-        }
+    const auto ziele = std::move(ziele_);
+    const auto temps = std::move(temps_);
+    ziele_.clear();
+    temps_.clear();
+    for (std::size_t k = 0; k < temps.size(); ++k) {
+        if (gesichert && ds_.hinlegen(temps[k], ziele[k])) continue;
+        ergebnis[k] = gesichert ? errno : fehler;
+        ds_.loeschen(temps[k]);
+        // A failure that set no number still must not read as "in place".
+        if (ergebnis[k] == 0) ergebnis[k] = EIO;
     }
-    ds_.ordnerSichern(offen.front().ziel);
+    ds_.ordnerSichern(ziele.front());
+    return ergebnis;
 }
 
 } // namespace dateistrg

@@ -7,7 +7,6 @@
 #include "Plattform.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,26 +37,23 @@ public:
     bool Ersetzen(const std::string& name, std::string_view text);
 
     // Many new files at the speed of the disk rather than of one flush each: Vormerken writes
-    // each into its temporary file; Abschliessen makes them all durable at once, puts each in
-    // place (never over a file of that name that came meanwhile), syncs the folder and tells
-    // each file's fertig whether it is in place (errno set on Linux when not). fertig may be
-    // called from Vormerken already, when the file could not be written.
-    using Fertig = std::function<void(bool)>;
-    void Vormerken(const std::string& name, std::string_view text, Fertig fertig);
-    void Abschliessen();
+    // each into its temporary file, false (errno set on Linux) when that failed; Abschliessen
+    // makes the written ones durable at once, puts each in place (never over a file of that
+    // name that came meanwhile), syncs the folder and gives, for each file that Vormerken
+    // wrote and in its order, 0 where it is in place, else the error number. No callback per
+    // file: a first sync notes thousands, and their bookkeeping is the caller's own.
+    bool Vormerken(const std::string& name, std::string_view text);
+    std::vector<int> Abschliessen();
 
 private:
     // neu: the file is put in place only where none of its name exists, so it takes over no rights.
     std::optional<std::string> Temporaer_Schreiben(const std::string& name, std::string_view text, bool neu);
-    struct Offen {
-        std::string ziel, temp;
-        Fertig fertig;
-    };
     plattform::Dateisystem& ds_;
     Rechte rechte_;
     std::string rechner_;
     std::uint64_t prozess_;
-    std::vector<Offen> offen_;
+    // The batch: each file's name and its temporary file, side by side.
+    std::vector<std::string> ziele_, temps_;
 };
 
 } // namespace dateistrg

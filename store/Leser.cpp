@@ -2,6 +2,7 @@
 #include "Speicher.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace dateistrg {
@@ -61,11 +62,14 @@ Leser::Befund Leser::Untersuchen(const std::string& name) {
     b.stand.vorhanden = true;
     b.geoeffnet = true;
     // The whole file, not just the record, so that a later save can tell any change.
-    auto& inhalt = b.stand.inhalt;
-    inhalt.resize(std::max(satzGroesse_, Vergleichsgrenze + 1));
-    const auto n = ds.lesenHoechstens(*h, inhalt.data(), inhalt.size());
+    // Read into a buffer that is not cleared first: a day is a few hundred bytes, the limit 64 KiB,
+    // and a sync reads hundreds of days.
+    const std::size_t groesse = std::max(satzGroesse_, Vergleichsgrenze + 1);
+    const auto puffer = std::make_unique_for_overwrite<std::uint8_t[]>(groesse);
+    const auto n = ds.lesenHoechstens(*h, puffer.get(), groesse);
     b.stand.lesbar = n.has_value();
-    inhalt.resize(n.value_or(0));
+    auto& inhalt = b.stand.inhalt;
+    inhalt.assign(puffer.get(), puffer.get() + n.value_or(0));
     b.ganz = inhalt.size() >= satzGroesse_ && satzGroesse_ >= 4;
     if (!b.ganz) {
         ds.schliessen(*h);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -44,10 +46,14 @@ std::string Eindeutiger_Teil() {
         return (static_cast<std::uint64_t>(quelle()) << 32) ^ quelle();
     }();
     static std::atomic<std::uint64_t> zaehler{0};
+    // 16 hex digits, zeros in front, then the counter in decimal.
     char text[48];
-    std::snprintf(text, sizeof text, "%016llx%llu", static_cast<unsigned long long>(zufall),
-                  static_cast<unsigned long long>(++zaehler));
-    return text;
+    char* ende = std::to_chars(text, text + 16, zufall, 16).ptr;
+    const auto stellen = ende - text;
+    std::memmove(text + 16 - stellen, text, static_cast<std::size_t>(stellen));
+    std::fill(text, text + 16 - stellen, '0');
+    ende = std::to_chars(text + 16, text + sizeof text, ++zaehler).ptr;
+    return std::string(text, ende);
 }
 
 std::string TempPraefix(const std::string& name) { return OrdnerTeil(name) + "." + NamensTeil(name) + Kennzeichen; }
@@ -58,7 +64,17 @@ std::string TempPraefix(const std::string& name, const std::string& rechner) {
 
 std::string TempName(const std::string& name, const std::string& rechner, std::uint64_t prozess,
                      const std::string& eindeutig) {
-    return TempPraefix(name, rechner) + std::to_string(prozess) + "~" + eindeutig + ".tmp";
+    // Built in one string: a sync names thousands of these in a row.
+    const auto schnitt = name.find_last_of("/\\");
+    const std::size_t ordner = schnitt == std::string::npos ? 0 : schnitt + 1;
+    std::string t;
+    t.reserve(name.size() + rechner.size() + eindeutig.size() + 40);
+    t.append(name, 0, ordner).append(1, '.').append(name, ordner, std::string::npos).append(Kennzeichen);
+    t.append(Rechnerteil(rechner)).append(1, '~');
+    char zahl[24];
+    t.append(zahl, std::to_chars(zahl, zahl + sizeof zahl, prozess).ptr);
+    t.append(1, '~').append(eindeutig).append(".tmp");
+    return t;
 }
 
 Speicher::Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::size_t satzGroesse,

@@ -1,6 +1,7 @@
 #include "Abgleich.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 
@@ -30,14 +31,30 @@ namespace {
 constexpr std::string_view Kopf = "wochora-abgleich 2", Kopf1 = "wochora-abgleich 1";
 constexpr std::string_view Schluss = "ende";
 
-std::string Hex(std::string_view s) {
-    static const char ziffern[] = "0123456789abcdef";
-    std::string h;
-    for (unsigned char c : s) {
-        h += ziffern[c >> 4];
-        h += ziffern[c & 15];
+// A state holds a line for each of thousands of appointments: it is built by appending to one
+// string, without a stream or a format per line.
+void Hex_Anhaengen(std::string& aus, std::string_view s) {
+    static constexpr char ziffern[] = "0123456789abcdef";
+    if (s.empty()) {
+        aus += '-';
+        return;
     }
-    return h.empty() ? "-" : h;
+    const std::size_t anfang = aus.size();
+    aus.resize(anfang + 2 * s.size());
+    char* p = aus.data() + anfang;
+    for (const unsigned char c : s) {
+        *p++ = ziffern[c >> 4];
+        *p++ = ziffern[c & 15];
+    }
+}
+
+// wert with at least stellen digits, zeros in front.
+void Zahl_Anhaengen(std::string& aus, unsigned wert, int stellen) {
+    char ziffern[12];
+    const auto ende = std::to_chars(ziffern, ziffern + sizeof ziffern, wert).ptr;
+    for (auto n = ende - ziffern; n < stellen; ++n)
+        aus += '0';
+    aus.append(ziffern, ende);
 }
 
 std::optional<std::string> Von_Hex(std::string_view h) {
@@ -57,11 +74,17 @@ std::optional<std::string> Von_Hex(std::string_view h) {
     return s;
 }
 
-std::string Tag_Zahl(Datum d) {
-    char s[16];
-    std::snprintf(s, sizeof s, "%04d%02u%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                  static_cast<unsigned>(d.day()));
-    return s;
+void Tag_Anhaengen(std::string& aus, Datum d) {
+    const int jahr = static_cast<int>(d.year());
+    if (jahr < 0) {
+        // Never in a day file; written as before all the same.
+        aus += '-';
+        Zahl_Anhaengen(aus, static_cast<unsigned>(-jahr), 3);
+    } else {
+        Zahl_Anhaengen(aus, static_cast<unsigned>(jahr), 4);
+    }
+    Zahl_Anhaengen(aus, static_cast<unsigned>(d.month()), 2);
+    Zahl_Anhaengen(aus, static_cast<unsigned>(d.day()), 2);
 }
 
 std::optional<Datum> Tag_Lesen(const std::string& s) {
@@ -73,27 +96,48 @@ std::optional<Datum> Tag_Lesen(const std::string& s) {
 } // namespace
 
 std::string Zustand_Text(const Zustand& z) {
-    std::ostringstream aus;
-    aus << Kopf << '\n';
-    if (z.zeitraum) aus << "zeitraum " << Tag_Zahl(z.zeitraum->von) << ' ' << Tag_Zahl(z.zeitraum->bis) << '\n';
+    std::string aus;
+    aus.reserve(64 + z.dateien.size() * 128 + z.geburtstage.size() * 96);
+    aus.append(Kopf).append(1, '\n');
+    if (z.zeitraum) {
+        aus += "zeitraum ";
+        Tag_Anhaengen(aus, z.zeitraum->von);
+        aus += ' ';
+        Tag_Anhaengen(aus, z.zeitraum->bis);
+        aus += '\n';
+    }
+    auto zeile = [&](std::string_view art, const Schluessel& s) {
+        aus.append(art).append(1, ' ');
+        Tag_Anhaengen(aus, s.tag);
+        aus += ' ';
+        Zahl_Anhaengen(aus, s.Anfang_Stunde, 2);
+        Zahl_Anhaengen(aus, s.Anfang_Minute, 2);
+        aus += ' ';
+        Zahl_Anhaengen(aus, s.Ende_Stunde, 2);
+        Zahl_Anhaengen(aus, s.Ende_Minute, 2);
+        aus += ' ';
+        Hex_Anhaengen(aus, s.Beschreibung);
+        aus += '\n';
+    };
     for (const auto& [name, d] : z.dateien) {
-        aus << "datei " << Hex(name) << ' ' << d.pruefsumme << ' ' << (d.einzeln ? 'e' : '-')
-            << (d.nachsehen ? 'n' : '-') << '\n';
-        auto zeile = [&](const char* art, const Schluessel& s) {
-            char zeiten[16];
-            std::snprintf(zeiten, sizeof zeiten, "%02u%02u %02u%02u", s.Anfang_Stunde, s.Anfang_Minute, s.Ende_Stunde,
-                          s.Ende_Minute);
-            aus << art << ' ' << Tag_Zahl(s.tag) << ' ' << zeiten << ' ' << Hex(s.Beschreibung) << '\n';
-        };
+        aus += "datei ";
+        Hex_Anhaengen(aus, name);
+        aus.append(1, ' ').append(d.pruefsumme).append(1, ' ');
+        aus += d.einzeln ? 'e' : '-';
+        aus += d.nachsehen ? 'n' : '-';
+        aus += '\n';
         for (const Schluessel& s : d.termine)
             zeile("termin", s);
         for (const Schluessel& s : d.abgelehnt)
             zeile("abgelehnt", s);
     }
-    for (const auto& [name, summe] : z.geburtstage)
-        aus << "geburtstag " << Hex(name) << ' ' << summe << '\n';
-    aus << Schluss << '\n';
-    return aus.str();
+    for (const auto& [name, summe] : z.geburtstage) {
+        aus += "geburtstag ";
+        Hex_Anhaengen(aus, name);
+        aus.append(1, ' ').append(summe).append(1, '\n');
+    }
+    aus.append(Schluss).append(1, '\n');
+    return aus;
 }
 
 std::optional<Zustand> Zustand_Lesen(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <unordered_set>
 
 namespace kalender {
 using namespace dateistrg;
@@ -190,10 +191,11 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     }
     std::set<Schluessel> hier;
     std::map<Schluessel, TTermin> termine;
+    // The days come in order, and each day's appointments by time: mostly the sets' own order.
     for (const TerminEintrag& e : g.termine) {
-        const Schluessel s = Schluessel_Von(e);
-        hier.insert(s);
-        termine.emplace(s, e.termin);
+        Schluessel s = Schluessel_Von(e);
+        hier.insert(hier.end(), s);
+        termine.emplace_hint(termine.end(), std::move(s), e.termin);
     }
     for (const Datum& d : g.nichtLesbar)
         b.fehler.push_back("Der Tag " + Datum_Text(d) + " ist nicht lesbar und wird diesmal nicht abgeglichen.");
@@ -444,7 +446,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // finds it as before and tries again.
     // What such a file put into the other days is its own all the same: never written back as
     // new here, or the server would have it twice.
-    std::set<Schluessel> hochladbar = hier;
+    std::set<Schluessel> hochladbar = std::move(hier);
     for (const Schluessel& s : gesperrt)
         hochladbar.erase(s);
     for (auto& eintrag : neu) {
@@ -473,10 +475,9 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
 
     // Appointments new here become files of their own, named by the export's UID; written
     // together, and recorded in the state once they are in place.
-    auto nicht_geschrieben = [&](const std::string& name) {
-        b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(errno) + ".");
+    auto nicht_geschrieben = [&](const std::string& name, int fehler) {
+        b.fehler.push_back("„" + name + "“ ließ sich im Kalenderordner nicht schreiben: " + std::strerror(fehler) + ".");
     };
-    std::set<std::string> vergeben;
     std::vector<Schluessel> neueTermine;
     std::vector<TerminEintrag> neueEintraege;
     for (const Schluessel& s : abgleich.Neue_Termine(z, hochladbar))
@@ -484,43 +485,57 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             neueTermine.push_back(s);
             neueEintraege.push_back({s.tag, t->second});
         }
-    // The texts and their checksums are made by a second thread, part by part, while this one
-    // writes the part before (the only one that uses libical meanwhile is that thread).
-    // A small first part, so that writing begins at once; then parts large enough that the
-    // head of each export (the zone) costs nothing.
+    // Each file of the batch, in the order of the batch: its name, its checksum, and the
+    // appointment it stands for (none for a birthday).
+    struct Vorgemerkt {
+        std::string name, summe;
+        const Schluessel* termin;
+    };
+    std::vector<Vorgemerkt> vorgemerkt;
+    vorgemerkt.reserve(neueTermine.size() + g.geburtstage.size());
+    std::unordered_set<std::string> vergeben;
+    vergeben.reserve(neueTermine.size());
+    // The texts, their checksums and UIDs are made by a second thread, part by part, while
+    // this one writes the part before (the only one that uses libical meanwhile is that
+    // thread). A small first part, so that writing begins at once; then parts large enough
+    // that the head of each export (the zone) costs nothing.
     const auto teil = [](std::size_t von) -> std::size_t { return von == 0 ? 50 : 500; };
-    using Texte = std::vector<std::pair<std::string, std::string>>;
+    struct Text {
+        std::string text, summe, uid;
+    };
     auto erzeugen = [&](std::size_t von) {
         const std::size_t bis = std::min(neueEintraege.size(), von + teil(von));
-        Texte t;
-        for (std::string& text : Termindateien({neueEintraege.begin() + static_cast<std::ptrdiff_t>(von),
-                                                neueEintraege.begin() + static_cast<std::ptrdiff_t>(bis)},
-                                               zone, jetzt, vorwarnung)) {
+        const std::vector<TerminEintrag> eintraege(neueEintraege.begin() + static_cast<std::ptrdiff_t>(von),
+                                                  neueEintraege.begin() + static_cast<std::ptrdiff_t>(bis));
+        std::vector<Text> t;
+        t.reserve(eintraege.size());
+        std::size_t k = 0;
+        for (std::string& text : Termindateien(eintraege, zone, jetzt, vorwarnung)) {
             std::string summe = Pruefsumme_Text(text);
-            t.emplace_back(std::move(text), std::move(summe));
+            t.push_back({std::move(text), std::move(summe), Termin_Uid(eintraege[k++])});
         }
         return t;
     };
-    std::future<Texte> naechste;
+    std::future<std::vector<Text>> naechste;
     if (!neueEintraege.empty()) naechste = std::async(std::launch::async, erzeugen, 0);
+    std::string pfad = vdir + "/";
     for (std::size_t von = 0; von < neueEintraege.size(); von += teil(von)) {
-        const Texte texte = naechste.get();
+        std::vector<Text> texte = naechste.get();
         if (von + teil(von) < neueEintraege.size())
             naechste = std::async(std::launch::async, erzeugen, von + teil(von));
         for (std::size_t k = 0; k < texte.size(); ++k) {
-            const Schluessel& s = neueTermine[von + k];
-            const std::string uid = Termin_Uid(neueEintraege[von + k]);
-            std::string name = uid + "@wochora.ics";
+            std::string name = texte[k].uid + "@wochora.ics";
             // A file of that name that stands for something else is never overwritten (and one
             // that came meanwhile is left in place by the batch).
             for (int n = 2; dateien.count(name) || z.dateien.count(name) || vergeben.count(name); ++n)
-                name = uid + "-" + std::to_string(n) + "@wochora.ics";
+                name = texte[k].uid + "-" + std::to_string(n) + "@wochora.ics";
             vergeben.insert(name);
-            ablage.Vormerken(vdir + "/" + name, texte[k].first, [&, name, s, summe = texte[k].second](bool ok) {
-                if (!ok) return nicht_geschrieben(name);
-                z.dateien[name] = Dateistand{summe, {s}, true, false};
-                ++b.geschrieben;
-            });
+            pfad.resize(vdir.size() + 1);
+            pfad += name;
+            if (ablage.Vormerken(pfad, texte[k].text))
+                vorgemerkt.push_back({std::move(name), std::move(texte[k].summe), &neueTermine[von + k]});
+            else
+                nicht_geschrieben(name, errno);
         }
     }
 
@@ -535,13 +550,26 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             continue;
         }
         const std::string text = Kalender_Schreiben({}, {*e}, zone, jetzt, vorwarnung);
-        ablage.Vormerken(vdir + "/" + name, text, [&, name = name, summe = Pruefsumme_Text(text)](bool ok) {
-            if (!ok) return nicht_geschrieben(name);
-            z.geburtstage[name] = summe;
-            ++b.geburtstage;
-        });
+        if (ablage.Vormerken(vdir + "/" + name, text))
+            vorgemerkt.push_back({name, Pruefsumme_Text(text), nullptr});
+        else
+            nicht_geschrieben(name, errno);
     }
-    ablage.Abschliessen();
+    const std::vector<int> ergebnisse = ablage.Abschliessen();
+    for (std::size_t k = 0; k < vorgemerkt.size(); ++k) {
+        Vorgemerkt& v = vorgemerkt[k];
+        if (ergebnisse[k] != 0) {
+            nicht_geschrieben(v.name, ergebnisse[k]);
+        } else if (v.termin) {
+            // The names come in the order of their appointments, which is mostly theirs too.
+            z.dateien.emplace_hint(z.dateien.end(), std::move(v.name),
+                                   Dateistand{std::move(v.summe), {*v.termin}, true, false});
+            ++b.geschrieben;
+        } else {
+            z.geburtstage[v.name] = std::move(v.summe);
+            ++b.geburtstage;
+        }
+    }
     for (auto it = z.geburtstage.begin(); it != z.geburtstage.end();) {
         if (gewollt.count(it->first)) {
             ++it;

@@ -191,6 +191,19 @@ TEST(Abgleich, ZustandAlsText) {
     z.dateien["voll.ics"] = {"01-3", {S(7, 9, "Da")}, false, true, {S(8, 9, "Abgelehnt"), S(9, 10, "Auch")}};
     z.geburtstage["geburtstag-0101-0-00@wochora.ics"] = "02-3";
     const std::string text = Zustand_Text(z);
+    // The stored form, byte for byte: states written by earlier versions must stay readable.
+    EXPECT_EQ(text, "wochora-abgleich 2\n"
+                    "zeitraum 20261201 20271201\n"
+                    "datei 61206209630a2e696373 00ff-1a e-\n"
+                    "termin 20270105 0900 1000 5a61686ee4727a74200a\n"
+                    "termin 20270106 1000 1100 -\n"
+                    "datei 73657269652e696373 01-2 -n\n"
+                    "datei 766f6c6c2e696373 01-3 -n\n"
+                    "termin 20270107 0900 1000 4461\n"
+                    "abgelehnt 20270108 0900 1000 416267656c65686e74\n"
+                    "abgelehnt 20270109 1000 1100 41756368\n"
+                    "geburtstag 676562757274737461672d303130312d302d303040776f63686f72612e696373 02-3\n"
+                    "ende\n");
     EXPECT_EQ(Zustand_Lesen(text), z);
     // The state of the version before, without refused appointments, is read as it was.
     EXPECT_EQ(Zustand_Lesen("wochora-abgleich 1\ndatei 612e696373 01-2 e-\ntermin 20270105 0900 1000 41\nende\n"),
@@ -831,7 +844,7 @@ TEST_F(Abgleichordner, ResteEinesAbgebrochenenAbgleichsGehen) {
     ASSERT_GE(kind, 0);
     if (kind == 0) {
         dateistrg::Ablage ablage(ds, dateistrg::Ablage::Rechte::Privat);
-        ablage.Vormerken(vdir + "/halb@wochora.ics", "BEGIN:VCALENDAR\r\n", [](bool) {});
+        ablage.Vormerken(vdir + "/halb@wochora.ics", "BEGIN:VCALENDAR\r\n");
         ::raise(SIGKILL);
         ::_exit(1);
     }

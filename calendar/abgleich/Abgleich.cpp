@@ -1,9 +1,8 @@
 #include "Abgleich.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cstdio>
-#include <sstream>
 
 namespace kalender {
 using namespace dateistrg;
@@ -66,6 +65,7 @@ std::optional<std::string> Von_Hex(std::string_view h) {
         return -1;
     };
     std::string s;
+    s.reserve(h.size() / 2);
     for (std::size_t i = 0; i < h.size(); i += 2) {
         const int a = wert(h[i]), b = wert(h[i + 1]);
         if (a < 0 || b < 0) return std::nullopt;
@@ -87,10 +87,38 @@ void Tag_Anhaengen(std::string& aus, Datum d) {
     Zahl_Anhaengen(aus, static_cast<unsigned>(d.day()), 2);
 }
 
-std::optional<Datum> Tag_Lesen(const std::string& s) {
-    if (s.size() != 8 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    const Datum d = MachDatum(std::stoi(s.substr(0, 4)), std::stoi(s.substr(4, 2)), std::stoi(s.substr(6, 2)));
+// Digits only; nothing for anything else.
+std::optional<int> Zahl_Lesen(std::string_view s) {
+    int wert = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        wert = wert * 10 + (c - '0');
+    }
+    return wert;
+}
+
+std::optional<Datum> Tag_Lesen(std::string_view s) {
+    if (s.size() != 8) return std::nullopt;
+    const auto jahr = Zahl_Lesen(s.substr(0, 4)), monat = Zahl_Lesen(s.substr(4, 2)), tag = Zahl_Lesen(s.substr(6, 2));
+    if (!jahr || !monat || !tag) return std::nullopt;
+    const Datum d = MachDatum(*jahr, *monat, *tag);
     return d.ok() ? std::optional<Datum>(d) : std::nullopt;
+}
+
+// The first five words of a line, split at blanks as a stream splits them; missing ones empty.
+std::array<std::string_view, 5> Woerter(std::string_view zeile) {
+    const auto leer = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
+    std::array<std::string_view, 5> woerter{};
+    std::size_t pos = 0;
+    for (auto& wort : woerter) {
+        while (pos < zeile.size() && leer(zeile[pos]))
+            ++pos;
+        const std::size_t anfang = pos;
+        while (pos < zeile.size() && !leer(zeile[pos]))
+            ++pos;
+        wort = zeile.substr(anfang, pos - anfang);
+    }
+    return woerter;
 }
 
 } // namespace
@@ -141,47 +169,56 @@ std::string Zustand_Text(const Zustand& z) {
 }
 
 std::optional<Zustand> Zustand_Lesen(std::string_view text) {
-    std::istringstream ein{std::string(text)};
-    std::string zeile;
-    if (!std::getline(ein, zeile) || (zeile != Kopf && zeile != Kopf1)) return std::nullopt;
+    // Line by line without copies: a timer reads a state of thousands of lines at every run.
+    std::size_t pos = 0;
+    auto naechste_zeile = [&](std::string_view& zeile) {
+        if (pos >= text.size()) return false;
+        const std::size_t ende = std::min(text.find('\n', pos), text.size());
+        zeile = text.substr(pos, ende - pos);
+        pos = ende + 1;
+        return true;
+    };
+    std::string_view zeile;
+    if (!naechste_zeile(zeile) || (zeile != Kopf && zeile != Kopf1)) return std::nullopt;
     Zustand z;
     Dateistand* letzte = nullptr;
-    auto zeit = [](const std::string& s, std::uint8_t& h, std::uint8_t& m) {
-        if (s.size() != 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-        h = static_cast<std::uint8_t>(std::stoi(s.substr(0, 2)));
-        m = static_cast<std::uint8_t>(std::stoi(s.substr(2, 2)));
-        return h <= 23 && m <= 59;
+    auto zeit = [](std::string_view s, std::uint8_t& h, std::uint8_t& m) {
+        const auto stunde = s.size() == 4 ? Zahl_Lesen(s.substr(0, 2)) : std::nullopt;
+        const auto minute = s.size() == 4 ? Zahl_Lesen(s.substr(2, 2)) : std::nullopt;
+        if (!stunde || !minute || *stunde > 23 || *minute > 59) return false;
+        h = static_cast<std::uint8_t>(*stunde);
+        m = static_cast<std::uint8_t>(*minute);
+        return true;
     };
-    while (std::getline(ein, zeile)) {
-        std::istringstream teile(zeile);
-        std::string art, a, b, c, d;
-        teile >> art >> a >> b >> c >> d;
+    while (naechste_zeile(zeile)) {
+        const auto [art, a, b, c, d] = Woerter(zeile);
         if (art == Schluss) return z;
         if (art == "zeitraum") {
             const auto von = Tag_Lesen(a), bis = Tag_Lesen(b);
             if (!von || !bis) return std::nullopt;
             z.zeitraum = Zeitraum{*von, *bis};
         } else if (art == "datei") {
-            const auto name = Von_Hex(a);
+            auto name = Von_Hex(a);
             if (!name || name->empty() || b.empty() || c.size() != 2) return std::nullopt;
-            letzte = &z.dateien[*name];
+            // Written in the map's order: each new name goes at the end.
+            letzte = &z.dateien.try_emplace(z.dateien.end(), std::move(*name))->second;
             letzte->pruefsumme = b;
             letzte->einzeln = c[0] == 'e';
             letzte->nachsehen = c[1] == 'n';
         } else if (art == "termin" || art == "abgelehnt") {
             Schluessel s;
             const auto tag = Tag_Lesen(a);
-            const auto beschreibung = Von_Hex(d);
+            auto beschreibung = Von_Hex(d);
             if (!letzte || !tag || !beschreibung || !zeit(b, s.Anfang_Stunde, s.Anfang_Minute) ||
                 !zeit(c, s.Ende_Stunde, s.Ende_Minute))
                 return std::nullopt;
             s.tag = *tag;
-            s.Beschreibung = *beschreibung;
+            s.Beschreibung = std::move(*beschreibung);
             (art == "termin" ? letzte->termine : letzte->abgelehnt).push_back(std::move(s));
         } else if (art == "geburtstag") {
-            const auto name = Von_Hex(a);
+            auto name = Von_Hex(a);
             if (!name || name->empty() || b.empty()) return std::nullopt;
-            z.geburtstage[*name] = b;
+            z.geburtstage[std::move(*name)] = b;
         } else {
             return std::nullopt;
         }

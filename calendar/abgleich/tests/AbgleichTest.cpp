@@ -208,6 +208,14 @@ TEST(Abgleich, ZustandAlsText) {
     // The state of the version before, without refused appointments, is read as it was.
     EXPECT_EQ(Zustand_Lesen("wochora-abgleich 1\ndatei 612e696373 01-2 e-\ntermin 20270105 0900 1000 41\nende\n"),
               (Zustand{std::nullopt, {{"a.ics", {"01-2", {S(5, 9, "A")}, true, false}}}, {}}));
+    // Words apart by any blanks, more words than needed, no line end after the last line: as
+    // a stream reads them.
+    EXPECT_EQ(Zustand_Lesen("wochora-abgleich 2\ndatei 612e696373\t01-2  e- mehr\r\ntermin 20270105 0900 1000 41\nende"),
+              (Zustand{std::nullopt, {{"a.ics", {"01-2", {S(5, 9, "A")}, true, false}}}, {}}));
+    for (const char* kaputt : {"wochora-abgleich 2\n\nende\n", "wochora-abgleich 2\ndatei 61 01 e-\ntermin 20270105 2400 1000 41\nende\n",
+                               "wochora-abgleich 2\ndatei 61 01 e-\ntermin 20270105 09x0 1000 41\nende\n",
+                               "wochora-abgleich 2\nzeitraum 20271301 20271201\nende\n", "wochora-abgleich 2\ndatei 6 01 e-\nende\n"})
+        EXPECT_EQ(Zustand_Lesen(kaputt), std::nullopt) << kaputt;
     // Cut off anywhere, or not a state at all: not taken.
     EXPECT_EQ(Zustand_Lesen(text.substr(0, text.size() - 5)), std::nullopt);
     EXPECT_EQ(Zustand_Lesen(text.substr(0, text.find("termin"))), std::nullopt);

@@ -88,12 +88,13 @@ EOF
 # Only what the suite uses. Fonts come through GDI: DirectWrite in this Qt needs Direct2D.
 # The bundled third-party code is used throughout; nothing of the host may leak in.
 # Widgets, dialogs and document formats that no window of the suite shows are left out too;
-# Fusion stays, the offscreen tests may fall back to it.
+# Fusion stays, the offscreen tests may fall back to it. XPM stays: drag and drop needs its
+# cursors, and this Qt's QApplication does not compile without drag and drop.
 aus=(sql network printsupport concurrent xml dbus opengl dynamicgl vulkan direct2d directwrite directwrite3 icu zstd glib jpeg
      gif system_zlib system_pcre2 system_harfbuzz system_freetype system_png system_doubleconversion
      system_jpeg system_libb2 system_textmarkdownreader fontconfig
      ico movie pdf textmarkdownreader textmarkdownwriter textodfwriter undocommand undostack undogroup
-     imageformat_ppm imageformat_xbm imageformat_xpm
+     imageformat_ppm imageformat_xbm
      graphicsview mdiarea dial lcdnumber splashscreen commandlinkbutton fontcombobox toolbox syntaxhighlighter
      keysequenceedit colordialog filedialog fontdialog inputdialog progressdialog errormessage wizard
      datawidgetmapper columnview fscompleter undoview textbrowser)
@@ -101,7 +102,8 @@ aus=(sql network printsupport concurrent xml dbus opengl dynamicgl vulkan direct
 # otherwise show only when the suite is compiled against this Qt.
 gebraucht=(widgets messagebox calendarwidget systemtrayicon sessionmanager treewidget listwidget tableview combobox
            lineedit groupbox radiobutton checkbox toolbutton menu contextmenu action accessibility validator
-           style_stylesheet style_windowsvista style_fusion textedit tooltip clipboard process translation testlib)
+           style_stylesheet style_windowsvista style_fusion textedit tooltip clipboard process translation testlib
+           draganddrop)
 optionen=()
 for f in "${aus[@]}"; do optionen+=("-DFEATURE_$f=OFF"); done
 cmake -S "$quelle" -B "$arbeit/bau" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$arbeit/mingw.cmake" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Qt 6 for Windows (mingw-w64, static Core, Gui, Widgets and Test with the windows and
-# offscreen platform plugins and the windowsvista style) from Debian's own qt6-base source, the same
+# Builds Qt 6 for Windows (mingw-w64, static Core, Gui, Widgets and Test with the windows,
+# offscreen and minimal platform plugins) from Debian's own qt6-base source, the same
 # version as the Linux build's Qt, and installs it into a cache folder outside the clone:
 #   ${WOCHORA_CACHE:-~/.cache/wochora}/qt-<version>-mingw-<hash of this script>
 # A finished cache is reused. Prints the cache folder on its last line.
@@ -68,9 +68,6 @@ cp "$arbeit/wine/usr/include/wine/wine/windows/pktdef.h" "$quelle/src/3rdparty/w
   cat "$arbeit/wine/usr/include/wine/wine/windows/wintab.h"
 } >"$quelle/src/3rdparty/wintab/wintab.h"
 schritt "Tablett-Köpfe eingesetzt"
-# The minimal platform plugin has no feature switch; the programs and tests import only the
-# windows and offscreen ones.
-sed -i 's/^\(    add_subdirectory(minimal)\)$/    # \1/' "$quelle/src/plugins/platforms/CMakeLists.txt"
 
 cat >"$arbeit/mingw.cmake" <<'EOF'
 set(CMAKE_SYSTEM_NAME Windows)
@@ -87,23 +84,9 @@ EOF
 
 # Only what the suite uses. Fonts come through GDI: DirectWrite in this Qt needs Direct2D.
 # The bundled third-party code is used throughout; nothing of the host may leak in.
-# Widgets, dialogs and document formats that no window of the suite shows are left out too;
-# Fusion stays, the offscreen tests may fall back to it. XPM stays: drag and drop needs its
-# cursors, and this Qt's QApplication does not compile without drag and drop.
 aus=(sql network printsupport concurrent xml dbus opengl dynamicgl vulkan direct2d directwrite directwrite3 icu zstd glib jpeg
      gif system_zlib system_pcre2 system_harfbuzz system_freetype system_png system_doubleconversion
-     system_jpeg system_libb2 system_textmarkdownreader fontconfig
-     ico movie pdf textmarkdownreader textmarkdownwriter textodfwriter undocommand undostack undogroup
-     imageformat_ppm imageformat_xbm
-     graphicsview mdiarea dial lcdnumber splashscreen commandlinkbutton fontcombobox toolbox syntaxhighlighter
-     keysequenceedit colordialog filedialog fontdialog inputdialog progressdialog errormessage wizard
-     datawidgetmapper columnview fscompleter undoview textbrowser)
-# What the programs and their tests use; a switch above that took one of them along would
-# otherwise show only when the suite is compiled against this Qt.
-gebraucht=(widgets messagebox calendarwidget systemtrayicon sessionmanager treewidget listwidget tableview combobox
-           lineedit groupbox radiobutton checkbox toolbutton menu contextmenu action accessibility validator
-           style_stylesheet style_windowsvista style_fusion textedit tooltip clipboard process translation testlib
-           draganddrop)
+     system_jpeg system_libb2 system_textmarkdownreader fontconfig)
 optionen=()
 for f in "${aus[@]}"; do optionen+=("-DFEATURE_$f=OFF"); done
 cmake -S "$quelle" -B "$arbeit/bau" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$arbeit/mingw.cmake" \
@@ -112,10 +95,6 @@ cmake -S "$quelle" -B "$arbeit/bau" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$arbeit/min
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF \
   -DFEATURE_freetype=ON -DFEATURE_testlib=ON "${optionen[@]}" >"$arbeit/konfiguration.log" 2>&1 ||
   { tail -n 60 "$arbeit/konfiguration.log" >&2; exit 1; }
-for f in "${gebraucht[@]}"; do
-  grep -q "^QT_FEATURE_$f:INTERNAL=ON\$" "$arbeit/bau/CMakeCache.txt" ||
-    { echo "qt-windows: Eigenschaft $f fehlt nach der Konfiguration" >&2; exit 1; }
-done
 schritt "konfiguriert"
 cmake --build "$arbeit/bau" -j "$(nproc)" >"$arbeit/bau.log" 2>&1 || { tail -n 60 "$arbeit/bau.log" >&2; exit 1; }
 schritt "gebaut"

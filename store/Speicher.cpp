@@ -18,11 +18,6 @@ namespace {
 // (a user's ".02. 07. 03.dat.sicherung") is ever taken for a leftover.
 constexpr const char* Kennzeichen = "~wochora~";
 
-std::string OrdnerTeil(const std::string& name) {
-    const auto schnitt = name.find_last_of("/\\");
-    return schnitt == std::string::npos ? std::string{} : name.substr(0, schnitt + 1);
-}
-
 std::string NamensTeil(const std::string& name) {
     const auto schnitt = name.find_last_of("/\\");
     return schnitt == std::string::npos ? name : name.substr(schnitt + 1);
@@ -56,25 +51,26 @@ std::string Eindeutiger_Teil() {
     return std::string(text, ende);
 }
 
-std::string TempPraefix(const std::string& name) { return OrdnerTeil(name) + "." + NamensTeil(name) + Kennzeichen; }
+// Built in one string each: a sync names thousands of temporary files in a row.
+std::string TempPraefix(const std::string& name) {
+    const auto schnitt = name.find_last_of("/\\");
+    const std::size_t ordner = schnitt == std::string::npos ? 0 : schnitt + 1;
+    std::string t;
+    t.reserve(name.size() + 80);
+    t.append(name, 0, ordner).append(1, '.').append(name, ordner, std::string::npos).append(Kennzeichen);
+    return t;
+}
 
 std::string TempPraefix(const std::string& name, const std::string& rechner) {
-    return TempPraefix(name) + Rechnerteil(rechner) + "~";
+    return TempPraefix(name).append(Rechnerteil(rechner)).append(1, '~');
 }
 
 std::string TempName(const std::string& name, const std::string& rechner, std::uint64_t prozess,
                      const std::string& eindeutig) {
-    // Built in one string: a sync names thousands of these in a row.
-    const auto schnitt = name.find_last_of("/\\");
-    const std::size_t ordner = schnitt == std::string::npos ? 0 : schnitt + 1;
-    std::string t;
-    t.reserve(name.size() + rechner.size() + eindeutig.size() + 40);
-    t.append(name, 0, ordner).append(1, '.').append(name, ordner, std::string::npos).append(Kennzeichen);
-    t.append(Rechnerteil(rechner)).append(1, '~');
+    std::string t = TempPraefix(name, rechner);
     char zahl[24];
     t.append(zahl, std::to_chars(zahl, zahl + sizeof zahl, prozess).ptr);
-    t.append(1, '~').append(eindeutig).append(".tmp");
-    return t;
+    return t.append(1, '~').append(eindeutig).append(".tmp");
 }
 
 Speicher::Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std::size_t satzGroesse,

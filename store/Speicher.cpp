@@ -80,10 +80,27 @@ Speicher::Speicher(Umgebung u, Meldungstext text, std::uint8_t& dateiFehler, std
 Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::string& name, const Stand& erwartet,
                                   Stand& neu) {
     dateiFehler_ = 0;
-    auto& ds = u_.dateien;
     const std::uint32_t stempel = Stempel_Von(u_.uhr.jetzt());
     SchreibU32(satz.data(), stempel);
+    // A stamp that names no real moment (the clock outside 1980..2099) cannot become a
+    // file time; the day file then keeps its old record.
+    const auto zeit = Stempel_Zeit(stempel);
+    bool umbenannt = false;
+    const Ergebnis e = Einsetzen(satz, name, zeit, erwartet, umbenannt);
+    if (umbenannt) neu = Stand{true, true, true, {satz.begin(), satz.end()}};
+    return e;
+}
 
+Ergebnis Speicher::Datei_Einsetzen(std::span<const std::uint8_t> inhalt, const std::string& name,
+                                   plattform::Zeitpunkt zeit, const Stand& erwartet) {
+    dateiFehler_ = 0;
+    bool umbenannt = false;
+    return Einsetzen(inhalt, name, zeit, erwartet, umbenannt);
+}
+
+Ergebnis Speicher::Einsetzen(std::span<const std::uint8_t> satz, const std::string& name,
+                             std::optional<plattform::Zeitpunkt> zeit, const Stand& erwartet, bool& umbenannt) {
+    auto& ds = u_.dateien;
     // A file of this save's own, created new under a name no one can foresee: nothing planted
     // in the shared folder (a link, another day's hard link, a FIFO, another save's file) is
     // ever written through.
@@ -102,9 +119,6 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
     // A day that the user may not write stays as it is, as creating over it would.
     if (!ds.ersetzbarMachen(*h, name)) return abbrechen(code::Erstellen);
     if (!ds.schreiben(*h, satz.data(), satz.size())) return abbrechen(code::Speichern);
-    // A stamp that names no real moment (the clock outside 1980..2099) cannot become a
-    // file time; the day file then keeps its old record.
-    const auto zeit = Stempel_Zeit(stempel);
     if (!zeit || !ds.zeitSetzen(*h, *zeit)) return abbrechen(codeZeitSetzen_);
     // Flushed before the rename: a full disk shows here, never as a short day file later.
     if (!ds.flush(*h)) return abbrechen(code::Speichern);
@@ -125,7 +139,7 @@ Ergebnis Speicher::Satz_Schreiben(std::span<std::uint8_t> satz, const std::strin
         ds.loeschen(temp);
         return Ergebnis::Fehler;
     }
-    neu = Stand{true, true, true, {satz.begin(), satz.end()}};
+    umbenannt = true;
     if (!Zeit_Nachziehen(name, satz, *zeit)) {
         Fehler_Melden(codeZeitSetzen_);
         return Ergebnis::Fehler;
@@ -151,7 +165,7 @@ bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uin
     // Where the file system kept the time, as most do, one look at it is all.
     const auto jetzt = ds.zeitLesen(*h);
     const auto stempel = jetzt ? Stempel_Von_Dateizeit(*jetzt) : std::nullopt;
-    if (!stempel || *stempel != LiesU32(satz.data())) {
+    if (satz.size() < 4 || !stempel || *stempel != LiesU32(satz.data())) {
         std::vector<std::uint8_t> inhalt(satz.size() + 1);
         const auto n = ds.lesenHoechstens(*h, inhalt.data(), inhalt.size());
         if (n && *n == satz.size() && std::equal(satz.begin(), satz.end(), inhalt.begin()))

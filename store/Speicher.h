@@ -135,8 +135,17 @@ public:
     // Deletes the day file while it still is what was read; a day that has no file, as
     // expected, needs nothing.
     Ergebnis Datei_Loeschen(const std::string& name, const Stand& erwartet);
+    // Puts inhalt, a whole day file as it was kept elsewhere, under name with the file time
+    // zeit, the way a save does (a temporary file of its own, renamed over the day file while
+    // that is still what erwartet says), but without a new stamp: a day brought back from a
+    // backup, or a day whose time is set back to its stamp, keeps its bytes.
+    Ergebnis Datei_Einsetzen(std::span<const std::uint8_t> inhalt, const std::string& name, plattform::Zeitpunkt zeit,
+                             const Stand& erwartet);
 
 private:
+    // The common steps of a save; umbenannt tells whether the day file now holds satz.
+    Ergebnis Einsetzen(std::span<const std::uint8_t> satz, const std::string& name,
+                       std::optional<plattform::Zeitpunkt> zeit, const Stand& erwartet, bool& umbenannt);
     void Reste_Entfernen(const std::string& name);
     bool Zeit_Nachziehen(const std::string& name, std::span<const std::uint8_t> satz, plattform::Zeitpunkt zeit);
 

@@ -7,11 +7,23 @@
 namespace dateistrg {
 
 namespace {
+// What the user can do about such a day. Mostly it was copied or moved without its time (a
+// plain copy, a mail, a transfer to another computer), and only the command line's repair can
+// set that right; a binary file is nothing to look into. The command line exists on Linux only.
+#ifdef _WIN32
+constexpr const char* Nicht_Ersetzbar_Rat = "Stellen Sie den Tag aus einer Sicherung wieder her.";
+#else
+constexpr const char* Nicht_Ersetzbar_Rat =
+    "Wurde die Datei ohne ihre Zeit kopiert oder verschoben, macht der Befehl „wochora-kalender reparieren“ sie "
+    "wieder lesbar. Ist sie beschädigt, holen Sie den Tag mit „wochora-kalender wiederherstellen-ordner“ aus "
+    "einer Sicherung zurück.";
+#endif
+
 std::string Nicht_Ersetzbar_Text(const char* datei, const std::string& name) {
-    return std::string("Die Änderung wurde nicht gespeichert!\r\rDie ") + datei + " „" + name +
-           "“ ließ sich nicht einwandfrei lesen. Damit nichts von dem verloren geht, was sie enthält, wird sie "
-           "nicht überschrieben.\r\rSehen Sie sich die Datei an, oder stellen Sie sie aus einer Sicherung wieder "
-           "her.";
+    const std::string grund = std::string("Die Änderung wurde nicht gespeichert!\r\rDie ") + datei + " „" + name +
+                              "“ ließ sich nicht einwandfrei lesen. Damit nichts von dem verloren geht, was sie "
+                              "enthält, wird sie nicht überschrieben.\r\r";
+    return grund + Nicht_Ersetzbar_Rat;
 }
 } // namespace
 

@@ -77,6 +77,14 @@ public:
     Aenderung Aendern(const std::string& name, Tagesstand<Tag>& tag, const Aendern_Fn& aendern,
                       const std::function<void(const Tag&)>& zeigen, std::string& grund);
 
+    // The day file as it is now, without any report (see Leser::Stand_Lesen).
+    Stand Stand_Lesen(const std::string& name) { return speicher_.Stand_Lesen(name); }
+    // A whole day file put back with its own bytes and time (see Speicher::Datei_Einsetzen).
+    Ergebnis Einsetzen(const std::string& name, std::span<const std::uint8_t> inhalt, plattform::Zeitpunkt zeit,
+                       const Stand& erwartet) {
+        return speicher_.Datei_Einsetzen(inhalt, name, zeit, erwartet);
+    }
+
     void Ansehen(const std::string& name, Gesehen& gesehen) { speicher_.Ansehen(name, gesehen); }
     bool Anders_Als(const std::string& name, Gesehen& gesehen, const Stand& stand) {
         return speicher_.Anders_Als(name, gesehen, stand);

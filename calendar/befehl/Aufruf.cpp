@@ -1,10 +1,14 @@
 #include "Aufruf.h"
 #include "Abgleichen.h"
 #include "Arbeitsordner.h"
+#include "Ablage.h"
 #include "Ordner.h"
+#include "Sicherung.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +23,9 @@ constexpr const char* Hilfe =
         wochora-kalender import [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] DATEI|-
         wochora-kalender sync [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [--loeschen-erlauben]
                               KALENDERORDNER
+        wochora-kalender sichern [--ordner ORDNER] ZIEL
+        wochora-kalender wiederherstellen-ordner [--ordner ORDNER] [--ueberschreiben] ARCHIV
+        wochora-kalender reparieren [--ordner ORDNER] [--ja]
 
 Tauscht die Termine und Geburtstage der Tagesdateien mit jedem anderen Kalender
 im iCalendar-Format (.ics) aus.
@@ -48,6 +55,25 @@ im iCalendar-Format (.ics) aus.
            Ist eine Seite leer, obwohl der letzte Abgleich dort Termine kannte,
            oder fehlt mehr als ein Drittel der bekannten Termine (mindestens
            fünf), ändert der Abgleich nichts und endet mit 2.
+  sichern  schreibt alle Tagesdateien des Arbeitsordners (Termine und
+           Geburtstage) mit ihren Zeiten in das tar-Archiv ZIEL, etwa zum
+           Umzug auf einen anderen Rechner. Eine Datei ZIEL, die es schon
+           gibt, wird nicht überschrieben.
+  wiederherstellen-ordner
+           holt die Tagesdateien aus ARCHIV in den Arbeitsordner zurück, jede
+           mit der Zeit ihres Speicherstempels. Ein Tag, der im Ordner neuer
+           ist oder sich dort nicht einwandfrei lesen lässt, bleibt, wie er
+           ist (mit --ueberschreiben wird auch er ersetzt). Ein Archiv, das
+           etwas anderes als Tagesdateien enthält (Pfade, Verweise, Ordner),
+           wird ganz abgelehnt.
+  reparieren
+           findet die Tage, deren Datei ohne ihre Zeit kopiert oder verschoben
+           wurde (mit cp ohne -p, als Anhang einer E-Mail, mit scp): ihre Zeit
+           passt nicht mehr zu ihrem Speicherstempel, daher gelten sie als
+           geändert, zeigen sich leer und lassen sich nicht ändern. Nennt sie
+           und setzt nach Rückfrage ihre Zeit aus dem Stempel. Eine Datei, die
+           keine ganze, gültige Tagesdatei ist, bleibt, wie sie ist, und wird
+           genannt.
 
 Optionen:
   --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
@@ -62,6 +88,9 @@ Optionen:
   --loeschen-erlauben
                    beim Abgleich: die fehlenden Termine wurden wirklich
                    gelöscht; sie werden auch auf der anderen Seite gelöscht
+  --ueberschreiben beim Wiederherstellen: auch Tage ersetzen, die im Ordner
+                   neuer sind oder sich dort nicht einwandfrei lesen lassen
+  --ja             beim Reparieren: ohne Rückfrage (für Skripte)
   --help           zeigt diese Hilfe
   --version        zeigt die Version
 
@@ -78,7 +107,10 @@ nicht lesbar; beim Abgleich auch ein Konflikt oder ein Schritt, der beim
 nächsten Mal wiederholt wird), 2 Aufruf falsch, Datei nicht lesbar, kein
 iCalendar oder ohne ein vollständiges Ereignis (dann wird nichts geschrieben;
 beim Abgleich: ein Ordner fehlt oder ist nicht lesbar, oder es fehlen zu viele Termine;
-dann wird nichts abgeglichen).
+dann wird nichts abgeglichen). Beim Sichern, Wiederherstellen und Reparieren:
+1 einige Tage nicht übernommen oder nicht repariert (jeder wird genannt),
+2 Aufruf falsch, Ordner oder Archiv nicht lesbar, Archiv abgelehnt (dann wird
+nichts geschrieben).
 )";
 
 // The store's messages go where a user of the command reads them.
@@ -106,6 +138,8 @@ struct Aufruf {
     std::string befehl;
     std::optional<std::string> ordner, von, bis, datei;
     bool loeschenErlaubt = false;
+    bool ueberschreiben = false;
+    bool ja = false;
 };
 
 // The working folder as the launchers find it, the setting file included, so that the sync
@@ -293,6 +327,124 @@ int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitra
     return b.meldungen.empty() && b.fehler.empty() ? 0 : 1;
 }
 
+// The three commands on the folder as a whole need it to be there: a network drive that is
+// not mounted is neither saved as empty nor repaired.
+std::optional<int> Ordner_Fehlt(Lauf& l, const std::string& ordner, const char* was) {
+    std::error_code f;
+    if (std::filesystem::is_directory(ordner, f)) return std::nullopt;
+    return l.Aufruffehler("Den Arbeitsordner „" + ordner + "“ gibt es nicht; " + was + ".");
+}
+
+int Sichern(Lauf& l, const Aufruf& a, const std::string& ordner) {
+    if (!a.datei || *a.datei == "-") return l.Aufruffehler("sichern braucht eine Zieldatei.");
+    if (auto f = Ordner_Fehlt(l, ordner, "nichts gesichert")) return *f;
+    KonsolenMelder melder(l.k.fehler);
+    dateistrg::Umgebung u{l.dateien, l.uhr, melder};
+    dateistrg::TerminSpeicher termine(u);
+    dateistrg::GeburtstagSpeicher geburtstage(u);
+    Ordner o{termine, geburtstage, ordner};
+    const Ordnerabbild abbild = Ordner_Abbilden(o);
+    if (!abbild.fehler.empty()) {
+        l.k.fehler << "wochora-kalender: " << abbild.fehler << " Nichts gesichert.\n";
+        return 2;
+    }
+    for (const auto& h : abbild.hinweise)
+        l.k.fehler << "wochora-kalender: " << h << '\n';
+    // The archive holds personal data: for this user only. Put in place whole, and never
+    // over a file of that name.
+    dateistrg::Ablage ablage(l.dateien, plattform::Dateisystem::Rechte::Privat);
+    int fehler = 0;
+    errno = 0;
+    if (!ablage.Vormerken(*a.datei, Archiv_Schreiben(abbild.dateien)))
+        fehler = errno != 0 ? errno : EIO;
+    else if (const auto r = ablage.Abschliessen(); r.size() != 1 || r[0] != 0)
+        fehler = r.empty() ? EIO : r[0];
+    if (fehler == EEXIST)
+        return l.Aufruffehler("Die Datei „" + *a.datei + "“ gibt es schon; sie wird nicht überschrieben.");
+    if (fehler != 0)
+        return l.Aufruffehler("Die Sicherung „" + *a.datei + "“ konnte nicht geschrieben werden: " +
+                              std::strerror(fehler) + ".");
+    std::size_t termintage = 0;
+    for (const auto& d : abbild.dateien)
+        termintage += Tagesdatei_Art(d.name) == Tagesdateiart::Termin ? 1 : 0;
+    const std::size_t geburtstagstage = abbild.dateien.size() - termintage;
+    l.k.aus << termintage << (termintage == 1 ? " Termintag und " : " Termintage und ") << geburtstagstage
+            << (geburtstagstage == 1 ? " Geburtstagstag" : " Geburtstagstage") << " in „" << *a.datei
+            << "“ gesichert.\n";
+    return abbild.hinweise.empty() ? 0 : 1;
+}
+
+int Wiederherstellen(Lauf& l, const Aufruf& a, const std::string& ordner) {
+    if (!a.datei || *a.datei == "-") return l.Aufruffehler("wiederherstellen-ordner braucht ein Archiv.");
+    std::error_code f;
+    const auto text = std::filesystem::is_directory(*a.datei, f) ? std::nullopt : dateistrg::Datei_Lesen(l.dateien, *a.datei);
+    if (!text) return l.Aufruffehler("Das Archiv „" + *a.datei + "“ konnte nicht gelesen werden.");
+    const Archivinhalt archiv = Archiv_Lesen(*text);
+    if (!archiv.fehler.empty()) {
+        l.k.fehler << "wochora-kalender: „" << *a.datei << "“: " << archiv.fehler << " Nichts wiederhergestellt.\n";
+        return 2;
+    }
+    // Only the last folder is made: a missing network share must not become a local folder.
+    if (!std::filesystem::is_directory(ordner, f) && !std::filesystem::create_directory(ordner, f))
+        return l.Aufruffehler("Den Ordner „" + ordner + "“ gibt es nicht, und er ließ sich nicht anlegen.");
+    KonsolenMelder melder(l.k.fehler);
+    dateistrg::Umgebung u{l.dateien, l.uhr, melder};
+    dateistrg::TerminSpeicher termine(u);
+    dateistrg::GeburtstagSpeicher geburtstage(u);
+    Ordner o{termine, geburtstage, ordner};
+    const Rueckkehr r = Ordner_Zurueckholen(o, archiv.dateien, a.ueberschreiben);
+    for (const auto& z : r.abgelehnt)
+        l.k.aus << "Nicht übernommen: " << z << '\n';
+    for (const auto& z : r.fehler)
+        l.k.fehler << "wochora-kalender: " << z << '\n';
+    l.k.aus << r.eingesetzt.size() << (r.eingesetzt.size() == 1 ? " Tag" : " Tage") << " wiederhergestellt, "
+            << r.gleich.size() << " schon so vorhanden, " << r.abgelehnt.size() + r.fehler.size()
+            << " nicht übernommen.\n";
+    if (!r.abgelehnt.empty() && !a.ueberschreiben)
+        l.k.aus << "Mit --ueberschreiben werden auch diese Tage durch die aus dem Archiv ersetzt.\n";
+    return r.abgelehnt.empty() && r.fehler.empty() ? 0 : 1;
+}
+
+int Reparieren(Lauf& l, const Aufruf& a, const std::string& ordner) {
+    if (a.datei) return l.Aufruffehler("reparieren braucht keine Datei.");
+    if (auto f = Ordner_Fehlt(l, ordner, "nichts repariert")) return *f;
+    KonsolenMelder melder(l.k.fehler);
+    dateistrg::Umgebung u{l.dateien, l.uhr, melder};
+    dateistrg::TerminSpeicher termine(u);
+    dateistrg::GeburtstagSpeicher geburtstage(u);
+    Ordner o{termine, geburtstage, ordner};
+    const Reparaturbefund b = Reparatur_Suchen(o);
+    if (!b.fehler.empty()) {
+        l.k.fehler << "wochora-kalender: " << b.fehler << " Nichts repariert.\n";
+        return 2;
+    }
+    for (const auto& z : b.ungueltig)
+        l.k.aus << "Bleibt, wie sie ist: " << z << '\n';
+    if (b.reparierbar.empty()) {
+        l.k.aus << "Keine Tagesdatei braucht eine neue Zeit.\n";
+        return b.ungueltig.empty() ? 0 : 1;
+    }
+    l.k.aus << "Diese Tagesdateien wurden ohne ihre Zeit kopiert oder verschoben; ihre Zeit wird aus ihrem "
+               "Speicherstempel gesetzt:\n";
+    for (const auto& n : b.reparierbar)
+        l.k.aus << "  " << n << '\n';
+    if (!a.ja) {
+        l.k.aus << "Jetzt reparieren? [j/N] " << std::flush;
+        std::string antwort;
+        std::getline(l.k.ein, antwort);
+        if (antwort != "j" && antwort != "J" && antwort != "ja" && antwort != "Ja") {
+            l.k.aus << "Nichts geändert.\n";
+            return 1;
+        }
+    }
+    const std::vector<std::string> nicht = kalender::Reparieren(o, b.reparierbar);
+    for (const auto& z : nicht)
+        l.k.fehler << "wochora-kalender: " << z << '\n';
+    const std::size_t n = b.reparierbar.size() - nicht.size();
+    l.k.aus << n << (n == 1 ? " Tag" : " Tage") << " repariert.\n";
+    return nicht.empty() && b.ungueltig.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, plattform::Dateisystem& dateien,
@@ -326,7 +478,12 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
             a.bis = arg.substr(6);
         } else if (arg == "--loeschen-erlauben") {
             a.loeschenErlaubt = true;
-        } else if (a.befehl.empty() && (arg == "export" || arg == "import" || arg == "sync")) {
+        } else if (arg == "--ueberschreiben") {
+            a.ueberschreiben = true;
+        } else if (arg == "--ja") {
+            a.ja = true;
+        } else if (a.befehl.empty() && (arg == "export" || arg == "import" || arg == "sync" || arg == "sichern" ||
+                                        arg == "wiederherstellen-ordner" || arg == "reparieren")) {
             a.befehl = arg;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             return l.Aufruffehler("Unbekannte Option „" + arg + "“.");
@@ -336,12 +493,21 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
             return l.Aufruffehler("Zu viele oder unbekannte Angaben: „" + arg + "“.");
         }
     }
-    if (a.befehl.empty()) return l.Aufruffehler("Bitte export, import oder sync angeben.");
+    if (a.befehl.empty())
+        return l.Aufruffehler("Bitte export, import, sync, sichern, wiederherstellen-ordner oder reparieren angeben.");
     if (a.loeschenErlaubt && a.befehl != "sync") return l.Aufruffehler("--loeschen-erlauben gilt nur für sync.");
+    if (a.ueberschreiben && a.befehl != "wiederherstellen-ordner")
+        return l.Aufruffehler("--ueberschreiben gilt nur für wiederherstellen-ordner.");
+    if (a.ja && a.befehl != "reparieren") return l.Aufruffehler("--ja gilt nur für reparieren.");
+    const bool ganzerOrdner = a.befehl == "sichern" || a.befehl == "wiederherstellen-ordner" || a.befehl == "reparieren";
+    if (ganzerOrdner && (a.von || a.bis)) return l.Aufruffehler("--von und --bis gelten nicht für " + a.befehl + ".");
 
     std::string fehler;
     const auto ordner = Arbeitsordner(a, fehler);
     if (!ordner) return l.Aufruffehler(fehler);
+    if (a.befehl == "sichern") return Sichern(l, a, *ordner);
+    if (a.befehl == "wiederherstellen-ordner") return Wiederherstellen(l, a, *ordner);
+    if (a.befehl == "reparieren") return Reparieren(l, a, *ordner);
 
     // The defaults: for export the century the clock stands in, as the go-to dialog reads
     // two-digit years; for import today to one year ahead.

@@ -5,17 +5,33 @@
 namespace festora {
 using namespace dateistrg;
 
-TGeburtstagModell::TGeburtstagModell(GeburtstagSpeicher& speicher) : speicher_(speicher) {}
+TGeburtstagModell::TGeburtstagModell(GeburtstagSpeicher& speicher)
+    : speicher_(speicher), ordner_(speicher, "Die Liste zeigt die Geburtstage", "lassen sich die Geburtstage") {
+    ordner_.Anzeigen = [this] {
+        Ordner_Fehlt = ordner_.Fehlt();
+        if (Ordner_Anzeigen) Ordner_Anzeigen();
+    };
+}
 
 void TGeburtstagModell::Tag_Laden(int tag, int monat) {
     name_ = GeburtstagDateiName(tag, monat);
     speicher_.Zeigen(name_, Gezeigt());
 }
 
-bool TGeburtstagModell::Aenderung_Laden() { return !name_.empty() && speicher_.Nachschauen(name_, Gezeigt()); }
+bool TGeburtstagModell::Aenderung_Laden() {
+    const Ordnerlage lage = ordner_.Nachsehen();
+    // Without the folder the day would read as empty: what was last read stays shown.
+    if (name_.empty() || lage == Ordnerlage::Gegangen || lage == Ordnerlage::Weg) return false;
+    if (lage == Ordnerlage::Zurueck) {
+        speicher_.Zeigen(name_, Gezeigt());
+        return true;
+    }
+    return speicher_.Nachschauen(name_, Gezeigt());
+}
 
 bool TGeburtstagModell::Aenderbar() {
-    return !name_.empty() && speicher_.Aenderbar(name_, Gezeigt(), [this] {
+    if (name_.empty() || !ordner_.Da()) return false;
+    return speicher_.Aenderbar(name_, Gezeigt(), [this] {
         if (Liste_Anzeigen) Liste_Anzeigen();
     });
 }
@@ -67,6 +83,8 @@ bool TGeburtstagModell::Geburtstag_Uebernehmen(int index, const std::optional<st
 
 void TGeburtstagModell::Aendern(int tag, int monat,
                                 const std::function<std::optional<std::string>(TGeburtstagTag&)>& aendern) {
+    // The folder may have gone since the input box opened.
+    if (!ordner_.Da()) return;
     speicher_.Aendern(GeburtstagDateiName(tag, monat), Gezeigt(), aendern, [this] {
         if (Liste_Anzeigen) Liste_Anzeigen();
     });

@@ -3,6 +3,7 @@
 // name, and new, edited and deleted entries, each saved at once.
 
 #include "GeburtstagSpeicher.h"
+#include "Ordnerwache.h"
 #include "Tagesregeln.h"
 
 #include <functional>
@@ -45,6 +46,11 @@ public:
     // Called when the list must show the day anew, before its file is saved, so that a
     // store message stands over the list that already shows the change.
     std::function<void()> Liste_Anzeigen;
+    // Whether the working folder has gone away (renamed, removed, a network drive cut off):
+    // the list then shows the day as last read and takes no change until the folder is back.
+    bool Ordner_Fehlt = false;
+    // Called when Ordner_Fehlt changes, before the user is told.
+    std::function<void()> Ordner_Anzeigen;
 
     // Loads the file of the day and month into Aktueller_Tag, its names closed up without
     // gaps; a missing or refused file gives an empty day.
@@ -64,8 +70,9 @@ public:
     // Removes the entry of line k, keeps the order of the rest, and saves or deletes the file.
     void Geburtstag_Loeschen(int k, int tag, int monat);
 
-    // Reads the day anew when another program has changed its file since it was read; gives
-    // whether it did. A cheap look at the file's size and time first.
+    // Reads the day anew when another program has changed its file since it was read, or when
+    // the working folder is back after it had gone; gives whether it did. A cheap look at the
+    // file's size and time first. Notices a working folder that went away.
     bool Aenderung_Laden();
 
 private:
@@ -75,6 +82,7 @@ private:
     dateistrg::GeburtstagSpeicher& speicher_;
     std::string name_; // the loaded day's file
     dateistrg::Gesehen gesehen_;
+    dateistrg::Planerordner ordner_;
 };
 
 } // namespace festora

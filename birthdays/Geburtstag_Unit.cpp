@@ -54,6 +54,8 @@ TGeburtstag_Fenster::TGeburtstag_Fenster(Festora_Programm& programm)
     connect(ui_->Info_Button, &QPushButton::clicked, this, [this] { p_.info.exec(); });
     connect(ui_->Ende_Button, &QPushButton::clicked, this, &QWidget::close);
     p_.modell.Liste_Anzeigen = [this] { GeburtstagsListe_Aktualisieren(); };
+    // Greyed while the working folder is away: the names shown are what was last read.
+    p_.modell.Ordner_Anzeigen = [this] { ui_->Geburtstage_ListBox->setEnabled(!p_.modell.Ordner_Fehlt); };
 
     // Another Festora on the same folder, perhaps on another computer: a network folder
     // sends no change notices, so the shown day's file is looked at, cheaply, once a second.

@@ -46,7 +46,7 @@ std::vector<Zeile> Geburtstagszeilen(const TGeburtstagTag& tag, Datum tag_datum,
     return z;
 }
 
-TMonitorModell::TMonitorModell(MonitorLeser& leser) : leser_(leser) {
+TMonitorModell::TMonitorModell(MonitorLeser& leser) : leser_(leser), ordner_(leser.Dateien(), leser.Ordner()) {
     for (auto& t : SiebenTage_Termine)
         TerminTag_Leeren(t);
 }
@@ -56,7 +56,15 @@ void TMonitorModell::FormCreate() {
     Letztes_Datum = leser_.Heute();
 }
 
+Ordnerlage TMonitorModell::Ordner_Pruefen() {
+    const Ordnerlage lage = ordner_.Pruefen();
+    if ((lage == Ordnerlage::Gegangen || lage == Ordnerlage::Zurueck) && Ordner_Gemeldet) Ordner_Gemeldet(lage);
+    return lage;
+}
+
 void TMonitorModell::SiebenTage_Laden() {
+    Ordner_Pruefen();
+    if (Ordner_Fehlt()) return;
     if (Anzeige_Modus == Termine)
         leser_.Woche_Laden(leser_.Heute(), SiebenTage_Termine);
     else
@@ -81,6 +89,10 @@ void TMonitorModell::Wache_Schritt(const std::function<void()>& erinnerung_zeige
     // looked at again after a reminder, which may have stood open across midnight.
     const auto jetzt = leser_.Jetzt();
     const auto stunde = static_cast<std::uint8_t>(StundeVon(jetzt));
+    if (stunde == Letzte_Stunde && DatumVon(jetzt) == Letztes_Datum) return;
+    // Only when there is something to remind of: the watch ticks ten times a second.
+    Ordner_Pruefen();
+    if (Ordner_Fehlt()) return;
     bool gezeigt = false;
     if (stunde != Letzte_Stunde) {
         Erinnerung_Modus = Termine;
@@ -112,6 +124,12 @@ Erinnerung TMonitorModell::Erinnerung_Fuellen(const std::function<void(const Eri
     e.Layout = &Spalten_Fuer(Erinnerung_Modus);
     e.Titel = Erinnerung_Modus == Termine ? "Die Termine der nächsten 2 Stunden" : "Die Geburtstage von heute";
     if (kopf_zeigen) kopf_zeigen(e);
+    e.Weite = Weite_Breite(Erinnerung_Modus, 0, 0);
+    Ordner_Pruefen();
+    if (Ordner_Fehlt()) {
+        e.Sofort_Schliessen = true;
+        return e;
+    }
     if (Erinnerung_Modus == Termine) {
         TTerminTag& tag = SiebenTage_Termine[0];
         Tag_Laden(

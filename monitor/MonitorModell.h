@@ -3,6 +3,7 @@
 // what the reminder shows.
 
 #include "MonitorLeser.h"
+#include "Ordnerwache.h"
 
 #include <array>
 #include <functional>
@@ -73,7 +74,17 @@ public:
     // Remembers the hour and the date at program start.
     void FormCreate();
     // Reads the seven days of the current view anew (messages of failing files come now).
+    // While the working folder is away the days stay as last read: every day would read as
+    // empty.
     void SiebenTage_Laden();
+
+    // One look at the working folder (see Ordnerwache). While it is away the watch rests: no
+    // day is read, and an hour or a date that changes meanwhile is reminded of when it is
+    // back. Ordner_Gemeldet hears of its going and its coming back, from whichever look saw it.
+    dateistrg::Ordnerlage Ordner_Pruefen();
+    bool Ordner_Fehlt() const { return ordner_.Fehlt(); }
+    const std::string& Ordner() const { return ordner_.Ordner(); }
+    std::function<void(dateistrg::Ordnerlage)> Ordner_Gemeldet;
     std::vector<Zeile> Zeilen(int k) const;
     std::string Tagestitel(int k) const;
     void Modus_Wechseln() { Anzeige_Modus = Anzeige_Modus == Termine ? Geburtstage : Termine; }
@@ -81,7 +92,8 @@ public:
     // One watch step: a change of the hour shows the appointment reminder, then a change of
     // the date the birthday reminder, each after the one before has closed. A step that
     // comes while a reminder (or its message) is open does nothing, so that nothing opens
-    // twice; the change it would have seen is still there for the next step.
+    // twice; the change it would have seen is still there for the next step. So does a step
+    // while the working folder is away.
     void Wache_Schritt(const std::function<void()>& erinnerung_zeigen);
 
     // Reads today's file and the hour once and fills the reminder for Erinnerung_Modus; an
@@ -89,11 +101,14 @@ public:
     // the day line and the columns before the day is loaded, so that the window stands
     // dressed for its mode under any message the loading brings. inhalt_melden gets the
     // whole reminder once it is known, before the message of an empty one waits for the user.
+    // A working folder that went away just before closes the reminder at once, without a
+    // word of an empty day.
     Erinnerung Erinnerung_Fuellen(const std::function<void(const Erinnerung&)>& kopf_zeigen = {},
                                   const std::function<void(const Erinnerung&)>& inhalt_melden = {});
 
 private:
     dateistrg::MonitorLeser& leser_;
+    dateistrg::Ordnerwache ordner_;
     bool wacht_ = false;
 };
 

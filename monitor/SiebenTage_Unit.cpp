@@ -60,11 +60,36 @@ TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm& programm)
     Vorwarn_Timer.setInterval(1000);
     connect(&Vorwarn_Timer, &QTimer::timeout, this, &TSiebenTage_Fenster::Vorwarnen);
     Vorwarn_Timer.start();
+    p_.modell.Ordner_Gemeldet = [this](dateistrg::Ordnerlage lage) { Ordner_Melden(lage); };
     FormCreate();
 }
 
 void TSiebenTage_Fenster::Vorwarnen() {
+    // The working folder is looked at here, once a second whatever is shown. While it is
+    // away the warnings rest too: the clock is not looked at, so that once it is back the
+    // warnings that fell into the gap come late rather than never.
+    p_.modell.Ordner_Pruefen();
+    if (p_.modell.Ordner_Fehlt()) return;
     if (auto n = p_.vorwarnung.Pruefen(p_.dienste.uhr.jetzt())) p_.benachrichtiger->zeigen(*n);
+}
+
+void TSiebenTage_Fenster::Ordner_Melden(dateistrg::Ordnerlage lage) {
+    if (lage == dateistrg::Ordnerlage::Gegangen) {
+        ordner_weg_gemeldet_ = true;
+        p_.benachrichtiger->zeigen(lunox::Ordner_Weg_Benachrichtigung(p_.modell.Ordner()));
+        return;
+    }
+    // Back: said only after its going was; a folder swapped between two looks just counts as
+    // read anew.
+    if (ordner_weg_gemeldet_) {
+        ordner_weg_gemeldet_ = false;
+        p_.benachrichtiger->zeigen(lunox::Ordner_Zurueck_Benachrichtigung(p_.modell.Ordner()));
+    }
+    // The overview shows the days of the folder as it is now; from the event loop, since this
+    // may come from within a loading.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) FormShow();
+    });
 }
 
 plattform::Vorwarnzeit TSiebenTage_Fenster::Vorwarnzeit() const {

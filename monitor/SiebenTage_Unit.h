@@ -57,6 +57,8 @@ public:
     // monitor holds nothing unsaved and nobody may be at the screen to answer.
     void Auf_Wunsch_Beenden();
     void Vorwarnen();
+    // Tells the user once that the working folder went away, and once that it is back.
+    void Ordner_Melden(dateistrg::Ordnerlage lage);
     // The user's lead time for the warnings (and the phones' alarms); changing it saves it.
     plattform::Vorwarnzeit Vorwarnzeit() const;
     void Vorwarnzeit_Setzen(plattform::Vorwarnzeit v);
@@ -73,6 +75,7 @@ private:
     std::array<QTreeWidget*, 7> listen_{};
     bool gezeigt_ = false;
     bool aktualisierung_gemeldet_ = false;
+    bool ordner_weg_gemeldet_ = false;
 };
 
 // The monitor's icon in the desktop's system tray: its menu shows the overview or ends the

@@ -38,6 +38,24 @@ std::string Jahre(const std::string& alter) { return alter + (alter == "1" || al
 
 } // namespace
 
+plattform::Benachrichtigung Ordner_Weg_Benachrichtigung(const std::string& ordner) {
+    plattform::Benachrichtigung n;
+    n.titel = "Erinnerungen ruhen";
+    n.text = "Der Arbeitsordner ist nicht erreichbar: „" + ordner +
+             "“. Bis er wieder da ist, erinnert Lunox an nichts.\nVerbinden Sie das Netzlaufwerk wieder oder geben "
+             "Sie dem Ordner seinen alten Namen zurück; Lunox merkt es von selbst.";
+    return n;
+}
+
+plattform::Benachrichtigung Ordner_Zurueck_Benachrichtigung(const std::string& ordner) {
+    plattform::Benachrichtigung n;
+    n.titel = "Erinnerungen gehen weiter";
+    n.text =
+        "Der Arbeitsordner „" + ordner + "“ ist wieder erreichbar. Lunox erinnert wieder an Termine und Geburtstage.";
+    n.nebensaechlich = true;
+    return n;
+}
+
 plattform::Benachrichtigung Erinnerung_Als_Benachrichtigung(const Erinnerung& e, std::uint8_t modus) {
     plattform::Benachrichtigung n;
     n.titel = e.Titel;

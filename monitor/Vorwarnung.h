@@ -25,6 +25,10 @@ std::string Utf8_Aus_Cp1252(const std::string& bytes);
 // interest only.
 plattform::Benachrichtigung Erinnerung_Als_Benachrichtigung(const Erinnerung& e, std::uint8_t modus);
 
+// What the monitor says once when the working folder goes away, and once when it is back.
+plattform::Benachrichtigung Ordner_Weg_Benachrichtigung(const std::string& ordner);
+plattform::Benachrichtigung Ordner_Zurueck_Benachrichtigung(const std::string& ordner);
+
 // Warns once per appointment, vorwarnzeit minutes before its start, of the appointments that
 // the day files hold at that moment: one added late is still announced, one deleted is not.
 // A stretch in which nobody looked at the clock (the computer slept) gives what fell into it

@@ -10,7 +10,12 @@ int Beschreibungsbreite(int d, int zeilen) {
     return zeilen > (d == 6 ? 3 : 4) ? Breite_Termin_Schmal : Breite_Termin_Breit;
 }
 
-TWochenModell::TWochenModell(TerminSpeicher& speicher, plattform::Uhr& uhr) : speicher_(speicher), uhr_(uhr) {
+TWochenModell::TWochenModell(TerminSpeicher& speicher, plattform::Uhr& uhr)
+    : speicher_(speicher), uhr_(uhr), ordner_(speicher, "Die Woche zeigt die Termine", "lässt sich die Woche") {
+    ordner_.Anzeigen = [this] {
+        Ordner_Fehlt = ordner_.Fehlt();
+        if (Ordner_Anzeigen) Ordner_Anzeigen();
+    };
     TerminTag_Leeren(Bearbeitungstag);
     for (auto& t : Woche)
         TerminTag_Leeren(t);
@@ -25,35 +30,12 @@ void TWochenModell::Laden() {
         speicher_.Zeigen(TerminDateiName(Tag(d)), Gezeigt(d));
 }
 
-namespace {
-std::string Ordner_Weg_Text(const std::string& ordner) {
-    return "Der Arbeitsordner „" + ordner +
-           "“ ist nicht mehr erreichbar!\r\rEr wurde umbenannt oder entfernt, oder das Netzlaufwerk ist getrennt. "
-           "Die Woche zeigt die Termine, wie sie zuletzt gelesen wurden; ändern lässt sich nichts, bis der "
-           "Ordner wieder da ist.";
-}
-std::string Ordner_Fehlt_Text(const std::string& ordner) {
-    return "Die Änderung wurde nicht gespeichert!\r\rDer Arbeitsordner „" + ordner +
-           "“ ist nicht erreichbar. Sobald er wieder da ist, lässt sich die Woche wieder ändern.";
-}
-} // namespace
-
-bool TWochenModell::Ordner_Pruefen() {
-    const bool fehlt = !speicher_.Ordner_Erreichbar();
-    if (fehlt == Ordner_Fehlt) return fehlt;
-    Ordner_Fehlt = fehlt;
-    if (Ordner_Anzeigen) Ordner_Anzeigen();
-    // Once, when it goes: a folder that stays away is not news every second.
-    if (fehlt) speicher_.Fehler_Melden(code::OrdnerFehlt, Ordner_Weg_Text(speicher_.Ordner()));
-    return fehlt;
-}
-
 std::vector<int> TWochenModell::Aenderungen_Laden() {
-    const bool warWeg = Ordner_Fehlt;
+    const Ordnerlage lage = ordner_.Nachsehen();
     // Without the folder every day would read as empty: what was last read stays shown.
-    if (Ordner_Pruefen()) return {};
+    if (lage == Ordnerlage::Gegangen || lage == Ordnerlage::Weg) return {};
     std::vector<int> geaendert;
-    if (warWeg) {
+    if (lage == Ordnerlage::Zurueck) {
         Laden();
         for (int d = 0; d < 7; ++d)
             geaendert.push_back(d);
@@ -64,16 +46,8 @@ std::vector<int> TWochenModell::Aenderungen_Laden() {
     return geaendert;
 }
 
-bool TWochenModell::Ordner_Da() {
-    const bool warWeg = Ordner_Fehlt;
-    if (!Ordner_Pruefen()) return true;
-    // A folder that went just now has been told of already.
-    if (warWeg) speicher_.Fehler_Melden(code::OrdnerFehlt, Ordner_Fehlt_Text(speicher_.Ordner()));
-    return false;
-}
-
 bool TWochenModell::Aenderbar(int d) {
-    if (!Ordner_Da()) return false;
+    if (!ordner_.Da()) return false;
     return speicher_.Aenderbar(TerminDateiName(Tag(d)), Gezeigt(d), [&] {
         if (Tag_Anzeigen) Tag_Anzeigen(d);
     });
@@ -112,7 +86,7 @@ constexpr const char* Termin_Weg =
 
 void TWochenModell::Aendern(int d, const std::function<std::optional<std::string>(TTerminTag&)>& aendern) {
     // The folder may have gone since the editor opened.
-    if (!Ordner_Da()) return;
+    if (!ordner_.Da()) return;
     speicher_.Aendern(TerminDateiName(Tag(d)), Gezeigt(d), aendern, [&] {
         if (Tag_Anzeigen) Tag_Anzeigen(d);
     });

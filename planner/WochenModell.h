@@ -3,6 +3,7 @@
 // day records, paging, the rows the lists show, and creating, editing and deleting
 // appointments with their day files kept up to date.
 
+#include "Ordnerwache.h"
 #include "Tagesregeln.h"
 #include "TerminSpeicher.h"
 
@@ -87,13 +88,12 @@ private:
     void Kopie_Machen(int d, int index);
     void Aendern(int d, const std::function<std::optional<std::string>(TTerminTag&)>& aendern);
     dateistrg::Gezeigt<TTerminTag> Gezeigt(int d) { return {Woche[d], Staende[d], gesehen_[d]}; }
-    bool Ordner_Pruefen();
-    bool Ordner_Da();
 
     std::array<dateistrg::Gesehen, 7> gesehen_{};
 
     dateistrg::TerminSpeicher& speicher_;
     plattform::Uhr& uhr_;
+    dateistrg::Planerordner ordner_;
 };
 
 struct GeheZu_Ergebnis {

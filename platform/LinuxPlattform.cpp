@@ -325,6 +325,8 @@ public:
                hier.st_dev == dort.st_dev && hier.st_ino == dort.st_ino;
     }
 
+    bool arbeitsordnerBetreten(const std::string& pfad) override { return ::chdir(pfad.c_str()) == 0; }
+
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
         struct stat st {};
         if (::fstat(static_cast<int>(h), &st) != 0) return std::nullopt;

@@ -114,6 +114,10 @@ public:
     // Whether pfad still names the folder this process works in: a folder renamed, removed,
     // or on a share that went away no longer does, though the process may still be inside it.
     virtual bool istArbeitsordner(const std::string& pfad) = 0;
+    // Makes the folder that pfad names now the one this process works in: a share mounted
+    // anew, or a folder put back under its name, is another folder than the one the process
+    // stayed in. False when it cannot be entered.
+    virtual bool arbeitsordnerBetreten(const std::string& pfad) = 0;
     // The file's last-modification time as local wall-clock time, from the open file.
     virtual std::optional<Zeitpunkt> zeitLesen(DateiHandle h) = 0;
     // Sets the last-modification time from a local wall-clock time, with the time-zone

@@ -293,6 +293,10 @@ public:
         return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
     }
 
+    bool arbeitsordnerBetreten(const std::string& pfad) override {
+        return SetCurrentDirectoryW(Breit(pfad).c_str()) != 0;
+    }
+
     // The rules of the file's own date, not today's: FileTimeToLocalFileTime would apply
     // today's offset and make a file saved in the other season fail its stamp check.
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {

@@ -32,8 +32,6 @@ void Leser::Hinweis_Melden(const std::string& text) { u_.melder.Hinweis(text); }
 
 bool Leser::DateiVorhanden(const std::string& name) { return u_.dateien.istDatei(name); }
 
-bool Leser::Ordner_Erreichbar() { return ordner_.empty() || u_.dateien.istArbeitsordner(ordner_); }
-
 namespace {
 // Far beyond any day file: a file this long is compared by its beginning and its length.
 constexpr std::size_t Vergleichsgrenze = 64 * 1024;

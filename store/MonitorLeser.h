@@ -26,6 +26,10 @@ public:
     void Woche_Laden(Datum start, std::span<TTerminTag, 7> tage);
     void GeburtstagWoche_Laden(Datum start, std::span<TGeburtstagTag, 7> tage);
 
+    // The working folder the readers were made in, and their file steps.
+    const std::string& Ordner() const { return termine_.Ordner(); }
+    plattform::Dateisystem& Dateien() const { return termine_.Dateien(); }
+
     Zeitpunkt Jetzt() const { return uhr_.jetzt(); }
     Datum Heute() const { return DatumVon(Jetzt()); }
     int Aktuelle_Stunde() const { return StundeVon(Jetzt()); }

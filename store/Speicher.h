@@ -102,9 +102,6 @@ public:
     // another program's rename and its time fix reads cleanly a moment later with the same
     // bytes. A touched file, or this program's own save, looks new but may read the same.
     bool Anders_Als(const std::string& name, Gesehen& gesehen, const Stand& stand);
-    // Whether the folder this store was made in is still there as that folder: renamed,
-    // removed or on a share that went away, it is not.
-    bool Ordner_Erreichbar();
     const std::string& Ordner() const { return ordner_; }
     // The file steps this store works with, for a program's other files in the same folders.
     plattform::Dateisystem& Dateien() const { return u_.dateien; }

@@ -62,7 +62,6 @@ public:
     void Fehler_Melden(std::uint8_t c, const std::string& text) { speicher_.Fehler_Melden(c, text); }
     void Hinweis_Melden(const std::string& text) { speicher_.Hinweis_Melden(text); }
     bool DateiVorhanden(const std::string& name) { return speicher_.DateiVorhanden(name); }
-    bool Ordner_Erreichbar() { return speicher_.Ordner_Erreichbar(); }
     const std::string& Ordner() const { return speicher_.Ordner(); }
     plattform::Dateisystem& Dateien() const { return speicher_.Dateien(); }
 

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -414,6 +415,94 @@ TEST_F(FestoraFenster, JedesBedienelementHatEinenNamen) {
     EXPECT_FALSE(namen[1].empty());
     namen[1] = "Monat";
     EXPECT_EQ(namen, (std::vector<std::string>{"Geburtstage", "Monat", "Geburtsjahr", "Kalender", "Info", "Ende"}));
+}
+
+// The working folder renamed while a day is shown: said once, the names stay as last read,
+// greyed, and no change is saved into the renamed folder; back under its name, all is as
+// before and a new name is saved there.
+TEST_F(FestoraFenster, ArbeitsordnerWegUndWiederDa) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lässt den Ordner, in dem ein Programm arbeitet, nicht umbenennen; dort geht er "
+                    "nur als Netzlaufwerk verloren";
+#endif
+    Schreiben(2, 7, {{"Anna", 1990}});
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Geburtstage_ListBox;
+    ASSERT_EQ(Liste(*p), QStringList{"Anna"});
+    const std::string pfad = ordner.pfad(), weg = ordner.pfad() + ".weg";
+    const auto vorher = DateiBytes("02. 07.dat");
+    std::filesystem::rename(pfad, weg);
+    auto meldungen = [&] {
+        return std::count_if(dialoge.protokoll.begin(), dialoge.protokoll.end(), [](const auto& e) {
+            return e.text.find("ist nicht mehr erreichbar") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return meldungen() > 0; }, 2500));
+    QTest::qWait(1200); // one more look: no second message
+    EXPECT_EQ(meldungen(), 1);
+    ASSERT_EQ(dialoge.protokoll.size(), 1u);
+    EXPECT_EQ(dialoge.protokoll[0].art, "Fehler");
+    EXPECT_NE(dialoge.protokoll[0].text.find("„" + pfad + "“"), std::string::npos) << dialoge.protokoll[0].text;
+    EXPECT_NE(dialoge.protokoll[0].text.find("Die Liste zeigt die Geburtstage"), std::string::npos);
+    EXPECT_EQ(Liste(*p), QStringList{"Anna"});
+    EXPECT_FALSE(liste->isEnabled());
+    // No menu on a greyed list, and the model refuses a change all the same: nothing lands in
+    // the renamed folder.
+    dialoge.eingaben = {QString("Bert")};
+    EXPECT_FALSE(Kontextmenue_Waehlen(liste->viewport(), {10, 10}, Qt::Key_N));
+    EXPECT_FALSE(p->modell.Aenderbar());
+    EXPECT_NE(dialoge.protokoll.back().text.find("nicht gespeichert"), std::string::npos);
+    EXPECT_NE(dialoge.protokoll.back().text.find("lassen sich die Geburtstage wieder ändern"), std::string::npos);
+    p->modell.Geburtstag_Uebernehmen(1, std::string("Bert"), 1980, 2, 7);
+    EXPECT_EQ(DateiBytes(weg + "/02. 07.dat"), vorher);
+    EXPECT_FALSE(std::filesystem::exists(pfad)) << "ein Ersatzordner wurde angelegt";
+
+    dialoge.protokoll.clear();
+    std::filesystem::rename(weg, pfad);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liste->isEnabled(); }, 2500));
+    EXPECT_EQ(Liste(*p), QStringList{"Anna"});
+    EXPECT_TRUE(dialoge.protokoll.empty());
+    dialoge.eingaben = {QString("Bert")};
+    EXPECT_TRUE(Kontextmenue_Waehlen(liste->viewport(), {10, 10}, Qt::Key_N));
+    EXPECT_EQ(Liste(*p), (QStringList{"Anna", "Bert"}));
+    EXPECT_NE(DateiBytes(pfad + "/02. 07.dat"), vorher);
+}
+
+// A folder that is removed and made anew under its name (a network drive mounted again) is
+// another folder than the one the program stayed in: Festora goes into it, shows its day and
+// saves there.
+TEST_F(FestoraFenster, ArbeitsordnerNeuEingehaengt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lässt den Ordner, in dem ein Programm arbeitet, nicht entfernen";
+#endif
+    Schreiben(2, 7, {{"Anna", 1990}});
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Geburtstage_ListBox;
+    const std::string pfad = ordner.pfad(), gerettet = ordner.pfad() + ".kopie";
+    std::filesystem::create_directory(gerettet);
+    {
+        AufzeichnenderMelder m;
+        Ablegen(GeburtstagSpeicher({dateien, uhr, m}), gerettet + "/02. 07.dat",
+                GeburtstagTag_Mit({{"Anna", 1990}, {"Carla", 2001}}));
+    }
+    std::filesystem::remove_all(pfad);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !liste->isEnabled(); }, 2500));
+    EXPECT_EQ(Liste(*p), QStringList{"Anna"});
+    ASSERT_EQ(dialoge.protokoll.size(), 1u);
+
+    std::filesystem::rename(gerettet, pfad);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liste->isEnabled(); }, 2500));
+    EXPECT_EQ(Liste(*p), (QStringList{"Anna", "Carla"}));
+    EXPECT_EQ(dialoge.protokoll.size(), 1u);
+    dialoge.eingaben = {QString("Bert")};
+    EXPECT_TRUE(Kontextmenue_Waehlen(liste->viewport(), {10, 10}, Qt::Key_N));
+    EXPECT_EQ(Liste(*p), (QStringList{"Anna", "Bert", "Carla"}));
+    ASSERT_EQ(dialoge.protokoll.size(), 2u); // the input box, and no message
+    EXPECT_EQ(dialoge.protokoll[1].art, "Eingabe");
+    dateistrg::TGeburtstagTag t;
+    AufzeichnenderMelder m;
+    GeburtstagSpeicher({dateien, uhr, m}).GeburtstagTag_Lesen(pfad + "/02. 07.dat", t);
+    EXPECT_EQ(GeburtstagTag_Anzahl(t), 3);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #ifdef _WIN32
@@ -686,6 +687,91 @@ TEST_F(LunoxFenster, VorwarnungImSymbolMenue) {
     EXPECT_EQ(gespeichert.back(), plattform::Vorwarnzeit{30});
     EXPECT_EQ(dialoge.protokoll, (std::vector<TestDialoge::Eintrag>{{"Fehler", fehler}}));
     EXPECT_EQ(eintraege().front(), "[x] &Aus");
+}
+
+// The working folder renamed while the monitor watches: said once on the desktop, the watch
+// rests (the hour that changes meanwhile brings no word of an empty day), and once the folder
+// is back it says so and reminds of that hour from the days as they are.
+TEST_F(LunoxFenster, ArbeitsordnerWegUndWiederDa) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lässt den Ordner, in dem ein Programm arbeitet, nicht umbenennen; dort geht er "
+                    "nur als Netzlaufwerk verloren";
+#endif
+    plattform::AufzeichnenderBenachrichtiger meldungen;
+    Erinnerungswege wege;
+    wege.benachrichtiger = &meldungen;
+    wege.vorwarnzeit_lesen = [] { return plattform::Vorwarnzeit{}; };
+    Termine(MachDatum(2003, 7, 1), 2, 14); // 14:05 and 15:05
+    auto p = Starten(wege);
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    const std::string pfad = ordner.pfad(), weg = ordner.pfad() + ".weg";
+    std::filesystem::rename(pfad, weg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meldungen.gezeigt.size() == 1; }, 2500));
+    EXPECT_EQ(meldungen.gezeigt[0].n.titel, "Erinnerungen ruhen");
+    EXPECT_TRUE(meldungen.gezeigt[0].n.text.starts_with("Der Arbeitsordner ist nicht erreichbar: „" + pfad + "“."))
+        << meldungen.gezeigt[0].n.text;
+    EXPECT_FALSE(meldungen.gezeigt[0].n.nebensaechlich);
+
+    uhr.stellen(lokal(2003, 7, 1, 14, 10));
+    QTest::qWait(1300);
+    EXPECT_FALSE(p->erinnerung.isVisible());
+    EXPECT_TRUE(dialoge.protokoll.empty()) << dialoge.texte().front();
+    EXPECT_EQ(meldungen.gezeigt.size(), 1u);
+
+    bool gesehen = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        QTest::qWait(20);
+        EXPECT_EQ(w, &p->erinnerung);
+        EXPECT_EQ(p->erinnerung.Ui().Tag1_ListView->topLevelItemCount(), 2);
+        gesehen = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    std::filesystem::rename(weg, pfad);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gesehen; }, 3000));
+    ASSERT_GE(meldungen.gezeigt.size(), 2u);
+    EXPECT_EQ(meldungen.gezeigt[1].n.titel, "Erinnerungen gehen weiter");
+    EXPECT_NE(meldungen.gezeigt[1].n.text.find("„" + pfad + "“ ist wieder erreichbar"), std::string::npos);
+    EXPECT_TRUE(dialoge.protokoll.empty());
+    QTest::qWait(1200);
+    EXPECT_EQ(std::count_if(meldungen.gezeigt.begin(), meldungen.gezeigt.end(),
+                            [](const auto& g) { return g.n.titel.starts_with("Erinnerungen"); }),
+              2);
+}
+
+// A folder removed while the overview is shown keeps the days as last read, also when the
+// view is switched; a folder put in its place (a share mounted anew) is read at once.
+TEST_F(LunoxFenster, ArbeitsordnerNeuEingehaengtWirdNeuGelesen) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lässt den Ordner, in dem ein Programm arbeitet, nicht entfernen";
+#endif
+    plattform::AufzeichnenderBenachrichtiger meldungen;
+    Erinnerungswege wege;
+    wege.benachrichtiger = &meldungen;
+    wege.vorwarnzeit_lesen = [] { return plattform::Vorwarnzeit{}; };
+    const Datum heute = MachDatum(2003, 7, 1);
+    Termine(heute, 2, 14);
+    auto p = Starten(wege);
+    auto& ui = p->fenster.Ui();
+    ASSERT_EQ(ui.Tag1_ListView->topLevelItemCount(), 2);
+    const std::string pfad = ordner.pfad(), neu = ordner.pfad() + ".neu";
+    std::filesystem::create_directory(neu);
+    {
+        AufzeichnenderMelder m;
+        Ablegen(TerminSpeicher({dateien, uhr, m}), Stuendliche_Termine(3, 9), neu + "/" + TerminDateiName(heute));
+    }
+    std::filesystem::remove_all(pfad);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meldungen.gezeigt.size() == 1; }, 2500));
+    QTest::mouseClick(ui.Moduswechseln_Button, Qt::LeftButton);
+    QTest::mouseClick(ui.Moduswechseln_Button, Qt::LeftButton);
+    EXPECT_EQ(ui.Tag1_ListView->topLevelItemCount(), 2);
+    EXPECT_TRUE(dialoge.protokoll.empty());
+
+    std::filesystem::rename(neu, pfad);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.Tag1_ListView->topLevelItemCount() == 3; }, 2500));
+    ASSERT_EQ(meldungen.gezeigt.size(), 2u);
+    EXPECT_EQ(meldungen.gezeigt[1].n.titel, "Erinnerungen gehen weiter");
+    EXPECT_EQ(Zeile(ui.Tag1_ListView, 0)[0], "09:05 Uhr");
+    EXPECT_TRUE(dialoge.protokoll.empty());
 }
 
 } // namespace

@@ -106,6 +106,7 @@ public:
     bool schreibgeschuetzt(const std::string& n) override { return echt_.schreibgeschuetzt(n); }
     std::string arbeitsordner() override { return echt_.arbeitsordner(); }
     bool istArbeitsordner(const std::string& p) override { return echt_.istArbeitsordner(p); }
+    bool arbeitsordnerBetreten(const std::string& p) override { return echt_.arbeitsordnerBetreten(p); }
     std::optional<Zeitpunkt> zeitLesen(DateiHandle h) override {
         if (faellt(Schritt::ZeitLesen)) return std::nullopt;
         return echt_.zeitLesen(h);

@@ -34,7 +34,16 @@ std::string Von_Bis(const std::string& anfang, const std::string& ende) {
     return anfang.substr(0, anfang.find(' ')) + "–" + ende;
 }
 
-std::string Jahre(const std::string& alter) { return alter + (alter == "1" || alter == "-1" ? " Jahr" : " Jahre"); }
+// "Jörg, 13 Jahre (geboren 1990)". A year of 0 is one the user did not know; a year not yet
+// reached (a typing slip, or a child entered before its first birthday) gives no age.
+std::string Geburtstag_Zeile(const std::string& name, const std::string& jahr, const std::string& alter) {
+    long j = 0, a = 0;
+    const bool jahrGelesen = std::sscanf(jahr.c_str(), "%ld", &j) == 1;
+    const bool alterGelesen = std::sscanf(alter.c_str(), "%ld", &a) == 1;
+    if (jahrGelesen && j == 0) return name + " (Geburtsjahr unbekannt)";
+    if (!alterGelesen || a < 1) return name + " (geboren " + jahr + ")";
+    return name + ", " + alter + (a == 1 ? " Jahr" : " Jahre") + " (geboren " + jahr + ")";
+}
 
 } // namespace
 
@@ -51,7 +60,7 @@ plattform::Benachrichtigung Erinnerung_Als_Benachrichtigung(const Erinnerung& e,
         if (modus == Termine)
             n.text += Von_Bis(z.Spalte[0], z.Spalte[1]) + " " + Utf8_Aus_Cp1252(z.Spalte[2]);
         else
-            n.text += Utf8_Aus_Cp1252(z.Spalte[0]) + ", " + Jahre(z.Spalte[2]) + " (geboren " + z.Spalte[1] + ")";
+            n.text += Geburtstag_Zeile(Utf8_Aus_Cp1252(z.Spalte[0]), z.Spalte[1], z.Spalte[2]);
     }
     return n;
 }

@@ -146,9 +146,15 @@ TEST(ErinnerungAlsBenachrichtigung, ZeilenWieImFenster) {
 
     Erinnerung geburtstage;
     geburtstage.Titel = "Die Geburtstage von heute";
-    geburtstage.Zeilen = {{{"J\xF6rg", "1990", "13"}}, {{"Ida", "2002", "1"}}};
+    // A year of 0 is unknown; a year not yet reached, or this year's, gives no age.
+    geburtstage.Zeilen = {{{"J\xF6rg", "1990", "13"}},
+                          {{"Ida", "2002", "1"}},
+                          {{"Ole", "0", "2003"}},
+                          {{"Mia", "2003", "0"}},
+                          {{"Tom", "2004", "-1"}}};
     n = Erinnerung_Als_Benachrichtigung(geburtstage, Geburtstage);
-    EXPECT_EQ(n.text, "Jörg, 13 Jahre (geboren 1990)\nIda, 1 Jahr (geboren 2002)");
+    EXPECT_EQ(n.text, "Jörg, 13 Jahre (geboren 1990)\nIda, 1 Jahr (geboren 2002)\nOle (Geburtsjahr unbekannt)\n"
+                      "Mia (geboren 2003)\nTom (geboren 2004)");
 
     Erinnerung leer;
     leer.Titel = "Die Geburtstage von heute";

@@ -136,4 +136,36 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
     return n;
 }
 
+namespace {
+std::string Vorwarnung_Satz(plattform::Vorwarnzeit v) {
+    if (!v) return "Die Vorwarnung ist aus.";
+    return "Die Vorwarnung kommt " + std::to_string(*v) + (*v == 1 ? " Minute" : " Minuten") + " vor jedem Termin.";
+}
+} // namespace
+
+std::optional<int> Vorwarnung_Aufruf(const std::vector<std::string>& args,
+                                     const std::function<plattform::Vorwarnzeit()>& lesen,
+                                     const std::function<std::string(plattform::Vorwarnzeit)>& schreiben,
+                                     std::string& ausgabe, std::string& fehler) {
+    const auto option = std::find(args.begin(), args.end(), "--vorwarnung");
+    if (option == args.end()) return std::nullopt;
+    if (std::next(option) == args.end()) {
+        ausgabe = Vorwarnung_Satz(lesen()) + "\n";
+        return 0;
+    }
+    const std::string& wert = *std::next(option);
+    plattform::Vorwarnzeit v;
+    if (!plattform::Vorwarnzeit_Deuten(wert, v)) {
+        fehler = "„" + wert + "“ ist keine Vorwarnzeit: erlaubt sind 1 bis " +
+                 std::to_string(plattform::Vorwarnzeit_Hoechstens) + " Minuten, oder „aus“.\n";
+        return 2;
+    }
+    if (const std::string f = schreiben(v); !f.empty()) {
+        fehler = f + "\n";
+        return 1;
+    }
+    ausgabe = Vorwarnung_Satz(v) + "\n";
+    return 0;
+}
+
 } // namespace lunox

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace lunox {
 
@@ -50,5 +51,17 @@ private:
     std::optional<Zeitpunkt> letzte_; // the minute of the last look
     std::set<Schluessel> gemeldet_;
 };
+
+// "lunox --vorwarnung [N|aus]": shows or sets the lead time without a display, for a desktop
+// without a tray. Nothing when the option is not given; otherwise the exit code, with what
+// to say on stdout (ausgabe) or stderr (fehler). A running Lunox reads the setting at each
+// look at the clock, so it holds at once.
+inline constexpr const char* Vorwarnung_Hilfe =
+    "  --vorwarnung [N|aus]  die Vorwarnung vor jedem Termin zeigen, oder auf N Minuten\n"
+    "                   (1 bis 1440) oder „aus“ stellen; ein laufendes Lunox übernimmt sie gleich\n";
+std::optional<int> Vorwarnung_Aufruf(const std::vector<std::string>& args,
+                                     const std::function<plattform::Vorwarnzeit()>& lesen,
+                                     const std::function<std::string(plattform::Vorwarnzeit)>& schreiben,
+                                     std::string& ausgabe, std::string& fehler);
 
 } // namespace lunox

@@ -165,3 +165,54 @@ TEST(ErinnerungAlsBenachrichtigung, ZeilenWieImFenster) {
 }
 
 } // namespace
+
+namespace {
+
+// "lunox --vorwarnung": shows the setting, sets it, refuses what is none, and says a failed
+// save; the program's other arguments are left to it.
+TEST(VorwarnungAufruf, ZeigenSetzenAblehnen) {
+    struct Fall {
+        std::vector<std::string> args;
+        std::optional<int> ende;
+        std::string ausgabe, fehler;
+        plattform::Vorwarnzeit gespeichert;
+        bool speichern_scheitert = false;
+    };
+    const Fall faelle[] = {
+        {{"--ordner", "x"}, std::nullopt, "", "", 15},
+        {{"--vorwarnung"}, 0, "Die Vorwarnung kommt 15 Minuten vor jedem Termin.\n", "", 15},
+        {{"--vorwarnung", "1"}, 0, "Die Vorwarnung kommt 1 Minute vor jedem Termin.\n", "", 1},
+        {{"--vorwarnung", "AUS"}, 0, "Die Vorwarnung ist aus.\n", "", std::nullopt},
+        {{"--vorwarnung", "0"}, 0, "Die Vorwarnung ist aus.\n", "", std::nullopt},
+        {{"--vorwarnung", "1441"},
+         2,
+         "",
+         "„1441“ ist keine Vorwarnzeit: erlaubt sind 1 bis 1440 Minuten, oder „aus“.\n",
+         15},
+        {{"--vorwarnung", "10 Minuten"},
+         2,
+         "",
+         "„10 Minuten“ ist keine Vorwarnzeit: erlaubt sind 1 bis 1440 Minuten, oder „aus“.\n",
+         15},
+        {{"--vorwarnung", "30"}, 1, "", "Die Einstellung ließ sich nicht speichern.\n", 15, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.args.back());
+        plattform::Vorwarnzeit einstellung = 15;
+        std::string ausgabe, fehler;
+        const auto ende = Vorwarnung_Aufruf(
+            f.args, [&] { return einstellung; },
+            [&](plattform::Vorwarnzeit v) -> std::string {
+                if (f.speichern_scheitert) return "Die Einstellung ließ sich nicht speichern.";
+                einstellung = v;
+                return {};
+            },
+            ausgabe, fehler);
+        EXPECT_EQ(ende, f.ende);
+        EXPECT_EQ(ausgabe, f.ausgabe);
+        EXPECT_EQ(fehler, f.fehler);
+        EXPECT_EQ(einstellung, f.gespeichert);
+    }
+}
+
+} // namespace

@@ -64,7 +64,10 @@ TSiebenTage_Fenster::TSiebenTage_Fenster(Lunox_Programm& programm)
 }
 
 void TSiebenTage_Fenster::Vorwarnen() {
-    if (auto n = p_.vorwarnung.Pruefen(p_.dienste.uhr.jetzt())) p_.benachrichtiger->zeigen(*n);
+    const auto jetzt = p_.dienste.uhr.jetzt();
+    if (auto n = p_.vorwarnung.Pruefen(jetzt)) p_.vorwarnung.Gezeigt(p_.benachrichtiger->zeigen(*n));
+    for (const std::uint32_t nummer : p_.vorwarnung.Abgelaufen(jetzt))
+        p_.benachrichtiger->schliessen(nummer);
     // The watch's own timer does not tick while the reminder that it opened stands open; this
     // one does.
     p_.modell.Neben_Offen_Pruefen([this](int stunde) { Neben_Offener_Erinnerung(stunde); });

@@ -84,7 +84,7 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
     if (DatumVon(minute + minutes{*vorlauf}) != heute) tage.push_back(PlusTage(heute, 1));
 
     struct Faellig {
-        Zeitpunkt anfang;
+        Zeitpunkt anfang, ende;
         std::string zeile;
         bool spaet, begonnen;
     };
@@ -107,7 +107,7 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
                          t.Anfang_Stunde * 60 + t.Anfang_Minute, t.Beschreibung.Text()};
             if (!gemeldet_.insert(std::move(s)).second) continue;
             faellig.push_back(
-                {anfang,
+                {anfang, ende,
                  Von_Bis(Zeit_Text(t.Anfang_Stunde, t.Anfang_Minute), Zeit_Text(t.Ende_Stunde, t.Ende_Minute)) + " " +
                      Utf8_Aus_Cp1252(t.Beschreibung.Text()) + (laeuft ? " (hat schon begonnen)" : ""),
                  inLuecke && warnung < minute, laeuft});
@@ -120,6 +120,9 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
 
     std::stable_sort(faellig.begin(), faellig.end(),
                      [](const Faellig& a, const Faellig& b) { return a.anfang < b.anfang; });
+    letzte_warnung_ende_ = std::max_element(faellig.begin(), faellig.end(), [](const Faellig& a, const Faellig& b) {
+                               return a.ende < b.ende;
+                           })->ende;
     plattform::Benachrichtigung n;
     const bool spaet = std::any_of(faellig.begin(), faellig.end(), [](const Faellig& f) { return f.spaet; });
     if (spaet) {
@@ -134,6 +137,18 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
         n.text += f.zeile;
     }
     return n;
+}
+
+void TVorwarnung::Gezeigt(std::uint32_t nummer) { offen_.emplace_back(nummer, letzte_warnung_ende_); }
+
+std::vector<std::uint32_t> TVorwarnung::Abgelaufen(Zeitpunkt jetzt) {
+    std::vector<std::uint32_t> vorbei;
+    std::erase_if(offen_, [&](const auto& o) {
+        if (jetzt < o.second) return false;
+        vorbei.push_back(o.first);
+        return true;
+    });
+    return vorbei;
 }
 
 namespace {

@@ -41,6 +41,12 @@ public:
     // gives the warning to show now, if any.
     std::optional<plattform::Benachrichtigung> Pruefen(Zeitpunkt jetzt);
 
+    // The warning that Pruefen gave last went out under this number: it is taken back once
+    // every appointment in it has ended, so that the desktop's list keeps no past warning.
+    void Gezeigt(std::uint32_t nummer);
+    // The warnings whose appointments have all ended by jetzt; each is given once.
+    std::vector<std::uint32_t> Abgelaufen(Zeitpunkt jetzt);
+
 private:
     // date (days since the epoch), start in minutes of the day, text: an appointment that was
     // announced. A changed time or text is another appointment.
@@ -50,6 +56,8 @@ private:
     std::function<plattform::Vorwarnzeit()> vorwarnzeit_;
     std::optional<Zeitpunkt> letzte_; // the minute of the last look
     std::set<Schluessel> gemeldet_;
+    Zeitpunkt letzte_warnung_ende_{};                        // the end of the last appointment in the last warning
+    std::vector<std::pair<std::uint32_t, Zeitpunkt>> offen_; // a shown warning, and when it is past
 };
 
 // "lunox --vorwarnung [N|aus]": shows or sets the lead time without a display, for a desktop

@@ -130,6 +130,22 @@ TEST_F(Vorwarnen, NachDemSchlafEinmalVerspaetet) {
     EXPECT_EQ(Um(lokal(2003, 7, 1, 13, 45)), "Termin in 15 Minuten\n14:00–15:00 Uhr Pünktlich");
 }
 
+// A warning leaves the desktop's list once the last of its appointments has ended, not
+// before, and is taken back once.
+TEST_F(Vorwarnen, VorbeiGehtDieWarnungAusDerListe) {
+    Termin(heute, 14, 0, 15, 0, "Lang");
+    Termin(heute, 14, 10, 14, 20, "Kurz");
+    EXPECT_NE(Um(lokal(2003, 7, 1, 13, 45)), "");
+    warnung.Gezeigt(7);
+    EXPECT_NE(Um(lokal(2003, 7, 1, 13, 55)), ""); // "Kurz", in a warning of its own
+    warnung.Gezeigt(8);
+    EXPECT_TRUE(warnung.Abgelaufen(lokal(2003, 7, 1, 14, 19)).empty());
+    EXPECT_EQ(warnung.Abgelaufen(lokal(2003, 7, 1, 14, 20)), std::vector<std::uint32_t>{8});
+    EXPECT_TRUE(warnung.Abgelaufen(lokal(2003, 7, 1, 14, 59)).empty());
+    EXPECT_EQ(warnung.Abgelaufen(lokal(2003, 7, 1, 15, 0)), std::vector<std::uint32_t>{7});
+    EXPECT_TRUE(warnung.Abgelaufen(lokal(2003, 7, 1, 16, 0)).empty());
+}
+
 // The reminder's notification carries the window's rows as short lines; an empty reminder
 // its message, of passing interest only.
 TEST(ErinnerungAlsBenachrichtigung, ZeilenWieImFenster) {

@@ -1,6 +1,7 @@
 #include "DesktopSystemaktionen.h"
 
 #include <QCoreApplication>
+#include <QDBusError>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -10,9 +11,6 @@
 namespace {
 
 using plattform::Systemaktion;
-
-// A request may wait for the user to authorise it; give it the time that takes.
-constexpr int Wartezeit_ms = 120000;
 
 struct Aufruf {
     const char* methode;
@@ -26,25 +24,45 @@ struct Sitzungsdienst {
     Aufruf abmelden, herunterfahren, neustarten;
     // Its methods send no reply: a request that went out counts as accepted.
     bool ohneAntwort;
+    // Asked before shutting down or restarting; a "no" goes on to the next way.
+    const char* kannHerunterfahren;
+    // A service that the bus starts on demand, but only where this name runs: Plasma's
+    // logout service is not running until someone asks for it.
+    const char* startbarWenn;
 };
 
-// In the order they are tried. GNOME: log out without its confirmation (mode 1), shut down
-// and restart through the requests that show no dialog.
+// In the order they are tried. GNOME: log out without its confirmation (mode 1); shutting
+// down and restarting show no dialog of their own, but the session still asks its programs.
 const Sitzungsdienst Dienste[] = {
     {"org.gnome.SessionManager",
      "/org/gnome/SessionManager",
      "org.gnome.SessionManager",
      {"Logout", {QVariant::fromValue(1u)}},
-     {"RequestShutdown", {}},
-     {"RequestReboot", {}},
-     false},
+     {"Shutdown", {}},
+     {"Reboot", {}},
+     false,
+     "CanShutdown",
+     nullptr},
     {"org.kde.Shutdown",
      "/Shutdown",
      "org.kde.Shutdown",
      {"logout", {}},
      {"logoutAndShutdown", {}},
      {"logoutAndReboot", {}},
-     false},
+     false,
+     nullptr,
+     "org.kde.ksmserver"},
+    // Older Plasma, or one whose logout service cannot be started: ksmserver itself, without
+    // its confirmation (0), logging out (0), halting (2) or rebooting (1) in its default mode (-1).
+    {"org.kde.ksmserver",
+     "/KSMServer",
+     "org.kde.KSMServerInterface",
+     {"logout", {0, 0, -1}},
+     {"logout", {0, 2, -1}},
+     {"logout", {0, 1, -1}},
+     false,
+     nullptr,
+     nullptr},
     // Xfce: no dialog, and the programs may save.
     {"org.xfce.SessionManager",
      "/org/xfce/SessionManager",
@@ -52,8 +70,18 @@ const Sitzungsdienst Dienste[] = {
      {"Logout", {false, true}},
      {"Shutdown", {true}},
      {"Restart", {true}},
-     false},
-    {"org.lxqt.session", "/LXQtSession", "org.lxqt.session", {"logout", {}}, {"powerOff", {}}, {"reboot", {}}, true},
+     false,
+     nullptr,
+     nullptr},
+    {"org.lxqt.session",
+     "/LXQtSession",
+     "org.lxqt.session",
+     {"logout", {}},
+     {"powerOff", {}},
+     {"reboot", {}},
+     true,
+     nullptr,
+     nullptr},
 };
 
 const Aufruf& Fuer(const Sitzungsdienst& d, Systemaktion a) {
@@ -70,6 +98,34 @@ const Aufruf& Fuer(const Sitzungsdienst& d, Systemaktion a) {
 
 const QString Login1 = QStringLiteral("org.freedesktop.login1");
 
+enum class Ausgang { Angenommen, Abgebrochen, Weiter };
+
+// What a session manager's answer means. GNOME answers a shutdown only once the session has
+// ended, or with an error when the user stopped it in its dialog: a request still open when
+// the wait runs out, or whose service went away without answering, is under way. Only a
+// refusal (no such method, no rights, not now) lets the next way try.
+Ausgang Deuten(const QDBusMessage& r) {
+    if (r.type() == QDBusMessage::ReplyMessage) return Ausgang::Angenommen;
+    const QDBusError fehler(r);
+    if (fehler.type() == QDBusError::NoReply || fehler.type() == QDBusError::Timeout ||
+        fehler.type() == QDBusError::TimedOut)
+        return Ausgang::Angenommen;
+    // GLib's "cancelled" (G_IO_ERROR_CANCELLED, 19), as gnome-session sends it when the user
+    // chose "Abbrechen" in the desktop's own dialog: the user has decided, nothing else asks.
+    if (fehler.name().endsWith(QLatin1String("_g_2dio_2derror_2dquark.Code19"))) return Ausgang::Abgebrochen;
+    return Ausgang::Weiter;
+}
+
+QDBusMessage BusFrage(const char* methode, const QString& name) {
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(methode));
+    m.setArguments({name});
+    return m;
+}
+
+bool Ja(const QDBusMessage& r) { return r.type() == QDBusMessage::ReplyMessage && r.arguments().value(0).toBool(); }
+
 } // namespace
 
 DesktopSystemaktionen::DesktopSystemaktionen(QDBusConnection sitzungsbus, QDBusConnection systembus, QObject* parent)
@@ -80,7 +136,7 @@ DesktopSystemaktionen::DesktopSystemaktionen()
 
 void DesktopSystemaktionen::Rufen(const QDBusConnection& bus, const QDBusMessage& m,
                                   std::function<void(const QDBusMessage&)> weiter) {
-    auto* wache = new QDBusPendingCallWatcher(bus.asyncCall(m, Wartezeit_ms), this);
+    auto* wache = new QDBusPendingCallWatcher(bus.asyncCall(m, wartezeit_ms_), this);
     connect(wache, &QDBusPendingCallWatcher::finished, this, [wache, weiter = std::move(weiter)] {
         wache->deleteLater();
         weiter(wache->reply());
@@ -103,29 +159,73 @@ void DesktopSystemaktionen::Sitzungsmanager(Systemaktion aktion, Antwort antwort
     // Whether the service runs, asked of the bus without waiting for it: the countdown window
     // must go on answering meanwhile. No answer, or "no", goes on to the next service.
     const Sitzungsdienst& d = Dienste[i];
+    Rufen(sitzung_, BusFrage("NameHasOwner", QString::fromLatin1(d.dienst)),
+          [this, aktion, antwort = std::move(antwort), i, &d](const QDBusMessage& r) mutable {
+              if (Ja(r)) {
+                  Vorfragen(aktion, std::move(antwort), i);
+                  return;
+              }
+              if (!d.startbarWenn) {
+                  Sitzungsmanager(aktion, std::move(antwort), i + 1);
+                  return;
+              }
+              Rufen(sitzung_, BusFrage("NameHasOwner", QString::fromLatin1(d.startbarWenn)),
+                    [this, aktion, antwort = std::move(antwort), i](const QDBusMessage& r) mutable {
+                        if (Ja(r))
+                            Bitten(aktion, std::move(antwort), i, true);
+                        else
+                            Sitzungsmanager(aktion, std::move(antwort), i + 1);
+                    });
+          });
+}
+
+void DesktopSystemaktionen::Vorfragen(Systemaktion aktion, Antwort antwort, std::size_t i) {
+    const Sitzungsdienst& d = Dienste[i];
+    if (aktion == Systemaktion::Abmelden || !d.kannHerunterfahren) {
+        Bitten(aktion, std::move(antwort), i, false);
+        return;
+    }
     QDBusMessage frage =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    frage.setArguments({QString::fromLatin1(d.dienst)});
-    Rufen(sitzung_, frage, [this, aktion, antwort = std::move(antwort), i, &d](const QDBusMessage& r) mutable {
-        if (r.type() != QDBusMessage::ReplyMessage || !r.arguments().value(0).toBool()) {
+        QDBusMessage::createMethodCall(QString::fromLatin1(d.dienst), QString::fromLatin1(d.pfad),
+                                       QString::fromLatin1(d.schnittstelle), QString::fromLatin1(d.kannHerunterfahren));
+    frage.setAutoStartService(false);
+    Rufen(sitzung_, frage, [this, aktion, antwort = std::move(antwort), i](const QDBusMessage& r) mutable {
+        if (Ja(r))
+            Bitten(aktion, std::move(antwort), i, false);
+        else
             Sitzungsmanager(aktion, std::move(antwort), i + 1);
-            return;
+    });
+}
+
+void DesktopSystemaktionen::Bitten(Systemaktion aktion, Antwort antwort, std::size_t i, bool starten) {
+    const Sitzungsdienst& d = Dienste[i];
+    const Aufruf& a = Fuer(d, aktion);
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(QString::fromLatin1(d.dienst), QString::fromLatin1(d.pfad),
+                                       QString::fromLatin1(d.schnittstelle), QString::fromLatin1(a.methode));
+    m.setArguments(a.argumente);
+    // A session manager is only started where its session runs; otherwise only one that
+    // runs is asked.
+    m.setAutoStartService(starten);
+    if (d.ohneAntwort) {
+        if (sitzung_.send(m))
+            antwort(true);
+        else
+            Sitzungsmanager(aktion, std::move(antwort), i + 1);
+        return;
+    }
+    Rufen(sitzung_, m, [this, aktion, antwort = std::move(antwort), i](const QDBusMessage& r) mutable {
+        switch (Deuten(r)) {
+        case Ausgang::Angenommen:
+            antwort(true);
+            break;
+        case Ausgang::Abgebrochen:
+            antwort(false);
+            break;
+        case Ausgang::Weiter:
+            Sitzungsmanager(aktion, std::move(antwort), i + 1);
+            break;
         }
-        const Aufruf& a = Fuer(d, aktion);
-        QDBusMessage m =
-            QDBusMessage::createMethodCall(QString::fromLatin1(d.dienst), QString::fromLatin1(d.pfad),
-                                           QString::fromLatin1(d.schnittstelle), QString::fromLatin1(a.methode));
-        m.setArguments(a.argumente);
-        // Only a session manager that runs is asked; none is started for the request.
-        m.setAutoStartService(false);
-        if (d.ohneAntwort) {
-            antwort(sitzung_.send(m));
-            return;
-        }
-        Rufen(sitzung_, m, [antwort = std::move(antwort)](const QDBusMessage& r) {
-            antwort(r.type() == QDBusMessage::ReplyMessage);
-        });
     });
 }
 

@@ -55,6 +55,8 @@ void TEinTag_Fenster::FormActivate() {
         [this](const lunox::Erinnerung& inhalt) {
             // The same reminder on the desktop, for a user whose desktop keeps this window behind
             // the work; sent before an empty day's message waits for the user.
+            if (Benachrichtiger && Vorab_Nr != 0) Benachrichtiger->schliessen(Vorab_Nr);
+            Vorab_Nr = 0;
             if (Benachrichtiger)
                 Benachrichtigung_Nr =
                     Benachrichtiger->zeigen(lunox::Erinnerung_Als_Benachrichtigung(inhalt, modell_.Erinnerung_Modus));

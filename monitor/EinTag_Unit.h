@@ -27,6 +27,9 @@ public:
     plattform::Benachrichtiger* Benachrichtiger = nullptr;
     // The notification of the reminder that is open now (0: none).
     std::uint32_t Benachrichtigung_Nr = 0;
+    // The notification of an hour that came while a reminder stood unanswered; replaced by
+    // this window's own once it shows that hour (0: none).
+    std::uint32_t Vorab_Nr = 0;
     // Whether a notification of this number belongs to the reminder that is open now.
     bool Zeigt(std::uint32_t nummer) const { return nummer != 0 && nummer == Benachrichtigung_Nr && isVisible(); }
     void done(int r) override;

@@ -78,6 +78,15 @@ std::vector<Zeile> TMonitorModell::Zeilen(int k) const {
 
 std::string TMonitorModell::Tagestitel(int k) const { return Tag_Text(PlusTage(leser_.Heute(), k)); }
 
+void TMonitorModell::Neben_Offen_Pruefen(const std::function<void(int stunde)>& neben_offen) {
+    if (!wacht_) return;
+    const int stunde = StundeVon(leser_.Jetzt());
+    if (stunde != Letzte_Stunde && stunde != neben_offen_stunde_) {
+        neben_offen_stunde_ = stunde;
+        neben_offen(stunde);
+    }
+}
+
 void TMonitorModell::Wache_Schritt(const std::function<void()>& erinnerung_zeigen) {
     if (wacht_) return;
     wacht_ = true;

@@ -95,6 +95,11 @@ public:
     // twice; the change it would have seen is still there for the next step. So does a step
     // while the working folder is away.
     void Wache_Schritt(const std::function<void()>& erinnerung_zeigen);
+    // A new hour must not go unseen behind a reminder that nobody answered (a desktop that
+    // keeps new windows behind the work). Looked at while a step stands in an open reminder:
+    // neben_offen gets such an hour once, for a word beside the open window; its own reminder
+    // still follows once the open one has closed.
+    void Neben_Offen_Pruefen(const std::function<void(int stunde)>& neben_offen);
 
     // Reads today's file and the hour once and fills the reminder for Erinnerung_Modus; an
     // empty reminder has shown its message when this returns. kopf_zeigen gets the caption,
@@ -110,6 +115,7 @@ private:
     dateistrg::MonitorLeser& leser_;
     dateistrg::Ordnerwache ordner_;
     bool wacht_ = false;
+    int neben_offen_stunde_ = -1; // the hour last given to neben_offen
 };
 
 // What a second start hears when the user's Lunox runs elsewhere: on another display

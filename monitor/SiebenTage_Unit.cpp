@@ -12,18 +12,18 @@ Lunox_Programm::Lunox_Programm(Dienste d, Erinnerungswege w)
     : dienste(d), wege(std::move(w)),
       programmdatei(d.dateien, d.programmordner.empty() ? "" : d.programmordner + "Lunox.exe"),
       leser({d.dateien, d.uhr, d.dialoge}), modell(leser), stiller_leser({d.dateien, d.uhr, still}),
-      vorwarnung(
-          [this](dateistrg::Datum tag) {
-              dateistrg::TTerminTag t;
-              dateistrg::Tag_Laden(
-                  stiller_leser, dateistrg::TerminDateiName(tag), t,
-                  [this](dateistrg::TTerminTag& z, const std::string& n) { stiller_leser.TerminTag_Lesen(z, n); },
-                  dateistrg::TerminTag_Leeren);
-              return t;
-          },
-          [this] { return fenster.Vorwarnzeit(); }),
+      vorwarnung([this](dateistrg::Datum tag) { return Stiller_Tag(tag); }, [this] { return fenster.Vorwarnzeit(); }),
       fenster(*this), info(Programm::Lunox, d.starter, &fenster), erinnerung(modell) {
     Benachrichtiger_Setzen(wege.benachrichtiger ? *wege.benachrichtiger : kein_benachrichtiger);
+}
+
+dateistrg::TTerminTag Lunox_Programm::Stiller_Tag(dateistrg::Datum tag) {
+    dateistrg::TTerminTag t;
+    dateistrg::Tag_Laden(
+        stiller_leser, dateistrg::TerminDateiName(tag), t,
+        [this](dateistrg::TTerminTag& z, const std::string& n) { stiller_leser.TerminTag_Lesen(z, n); },
+        dateistrg::TerminTag_Leeren);
+    return t;
 }
 
 void Lunox_Programm::Benachrichtiger_Setzen(plattform::Benachrichtiger& b) {
@@ -70,7 +70,13 @@ void TSiebenTage_Fenster::Vorwarnen() {
     // warnings that fell into the gap come late rather than never.
     p_.modell.Ordner_Pruefen();
     if (p_.modell.Ordner_Fehlt()) return;
-    if (auto n = p_.vorwarnung.Pruefen(p_.dienste.uhr.jetzt())) p_.benachrichtiger->zeigen(*n);
+    const auto jetzt = p_.dienste.uhr.jetzt();
+    if (auto n = p_.vorwarnung.Pruefen(jetzt)) p_.vorwarnung.Gezeigt(p_.benachrichtiger->zeigen(*n));
+    for (const std::uint32_t nummer : p_.vorwarnung.Abgelaufen(jetzt))
+        p_.benachrichtiger->schliessen(nummer);
+    // The watch's own timer does not tick while the reminder that it opened stands open; this
+    // one does.
+    p_.modell.Neben_Offen_Pruefen([this](int stunde) { Neben_Offener_Erinnerung(stunde); });
 }
 
 void TSiebenTage_Fenster::Ordner_Melden(dateistrg::Ordnerlage lage) {
@@ -206,6 +212,21 @@ void TSiebenTage_Fenster::TimerTimer() {
         aktualisierung_gemeldet_ = true;
         p_.dienste.dialoge.Hinweis(Aktualisiert_Text);
     }
+}
+
+void TSiebenTage_Fenster::Neben_Offener_Erinnerung(int stunde) {
+    // The window that waits (the reminder, or the message over it) asks the desktop to show
+    // that it waits: the task bar's urgency.
+    QWidget* wartet = QApplication::activeModalWidget();
+    QApplication::alert(wartet ? wartet : &p_.erinnerung);
+    dateistrg::TTerminTag tag = p_.Stiller_Tag(dateistrg::DatumVon(p_.dienste.uhr.jetzt()));
+    lunox::Termine_Filtern(tag, stunde);
+    lunox::Erinnerung e;
+    e.Titel = "Die Termine der nächsten 2 Stunden";
+    e.Zeilen = lunox::Terminzeilen(tag);
+    if (e.Zeilen.empty()) return;
+    if (p_.erinnerung.Vorab_Nr != 0) p_.benachrichtiger->schliessen(p_.erinnerung.Vorab_Nr);
+    p_.erinnerung.Vorab_Nr = p_.benachrichtiger->zeigen(lunox::Erinnerung_Als_Benachrichtigung(e, lunox::Termine));
 }
 
 bool TSiebenTage_Fenster::Darf_Schliessen() {

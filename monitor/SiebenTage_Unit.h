@@ -42,6 +42,7 @@ public:
     // The look at the clock for the warnings before appointments: once a second from the
     // start on, whether the overview is shown or not, and also while a reminder is open.
     QTimer Vorwarn_Timer;
+    // Also the look for an hour that came while a reminder stood open.
 
     void FormCreate();
     void FormShow();
@@ -59,6 +60,9 @@ public:
     void Vorwarnen();
     // Tells the user once that the working folder went away, and once that it is back.
     void Ordner_Melden(dateistrg::Ordnerlage lage);
+    // A new hour while a reminder stands unanswered: its appointments go out as a
+    // notification, and the waiting window asks for attention.
+    void Neben_Offener_Erinnerung(int stunde);
     // The user's lead time for the warnings (and the phones' alarms); changing it saves it.
     plattform::Vorwarnzeit Vorwarnzeit() const;
     void Vorwarnzeit_Setzen(plattform::Vorwarnzeit v);
@@ -129,6 +133,9 @@ public:
         void Hinweis(const std::string&) override {}
     } still;
     dateistrg::MonitorLeser stiller_leser;
+    // A day's appointments as its file holds them now, read without a word (empty when the
+    // file cannot be read).
+    dateistrg::TTerminTag Stiller_Tag(dateistrg::Datum tag);
     plattform::Vorwarnzeit vorwarnzeit_ohne_einstellung = plattform::Vorwarnzeit_Standard;
     lunox::TVorwarnung vorwarnung;
     TSiebenTage_Fenster fenster;

@@ -34,7 +34,16 @@ std::string Von_Bis(const std::string& anfang, const std::string& ende) {
     return anfang.substr(0, anfang.find(' ')) + "–" + ende;
 }
 
-std::string Jahre(const std::string& alter) { return alter + (alter == "1" || alter == "-1" ? " Jahr" : " Jahre"); }
+// "Jörg, 13 Jahre (geboren 1990)". A year of 0 is one the user did not know; a year not yet
+// reached (a typing slip, or a child entered before its first birthday) gives no age.
+std::string Geburtstag_Zeile(const std::string& name, const std::string& jahr, const std::string& alter) {
+    long j = 0, a = 0;
+    const bool jahrGelesen = std::sscanf(jahr.c_str(), "%ld", &j) == 1;
+    const bool alterGelesen = std::sscanf(alter.c_str(), "%ld", &a) == 1;
+    if (jahrGelesen && j == 0) return name + " (Geburtsjahr unbekannt)";
+    if (!alterGelesen || a < 1) return name + " (geboren " + jahr + ")";
+    return name + ", " + alter + (a == 1 ? " Jahr" : " Jahre") + " (geboren " + jahr + ")";
+}
 
 } // namespace
 
@@ -69,7 +78,7 @@ plattform::Benachrichtigung Erinnerung_Als_Benachrichtigung(const Erinnerung& e,
         if (modus == Termine)
             n.text += Von_Bis(z.Spalte[0], z.Spalte[1]) + " " + Utf8_Aus_Cp1252(z.Spalte[2]);
         else
-            n.text += Utf8_Aus_Cp1252(z.Spalte[0]) + ", " + Jahre(z.Spalte[2]) + " (geboren " + z.Spalte[1] + ")";
+            n.text += Geburtstag_Zeile(Utf8_Aus_Cp1252(z.Spalte[0]), z.Spalte[1], z.Spalte[2]);
     }
     return n;
 }
@@ -93,7 +102,7 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
     if (DatumVon(minute + minutes{*vorlauf}) != heute) tage.push_back(PlusTage(heute, 1));
 
     struct Faellig {
-        Zeitpunkt anfang;
+        Zeitpunkt anfang, ende;
         std::string zeile;
         bool spaet, begonnen;
     };
@@ -116,7 +125,7 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
                          t.Anfang_Stunde * 60 + t.Anfang_Minute, t.Beschreibung.Text()};
             if (!gemeldet_.insert(std::move(s)).second) continue;
             faellig.push_back(
-                {anfang,
+                {anfang, ende,
                  Von_Bis(Zeit_Text(t.Anfang_Stunde, t.Anfang_Minute), Zeit_Text(t.Ende_Stunde, t.Ende_Minute)) + " " +
                      Utf8_Aus_Cp1252(t.Beschreibung.Text()) + (laeuft ? " (hat schon begonnen)" : ""),
                  inLuecke && warnung < minute, laeuft});
@@ -129,6 +138,9 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
 
     std::stable_sort(faellig.begin(), faellig.end(),
                      [](const Faellig& a, const Faellig& b) { return a.anfang < b.anfang; });
+    letzte_warnung_ende_ = std::max_element(faellig.begin(), faellig.end(), [](const Faellig& a, const Faellig& b) {
+                               return a.ende < b.ende;
+                           })->ende;
     plattform::Benachrichtigung n;
     const bool spaet = std::any_of(faellig.begin(), faellig.end(), [](const Faellig& f) { return f.spaet; });
     if (spaet) {
@@ -143,6 +155,50 @@ std::optional<plattform::Benachrichtigung> TVorwarnung::Pruefen(Zeitpunkt jetzt)
         n.text += f.zeile;
     }
     return n;
+}
+
+void TVorwarnung::Gezeigt(std::uint32_t nummer) { offen_.emplace_back(nummer, letzte_warnung_ende_); }
+
+std::vector<std::uint32_t> TVorwarnung::Abgelaufen(Zeitpunkt jetzt) {
+    std::vector<std::uint32_t> vorbei;
+    std::erase_if(offen_, [&](const auto& o) {
+        if (jetzt < o.second) return false;
+        vorbei.push_back(o.first);
+        return true;
+    });
+    return vorbei;
+}
+
+namespace {
+std::string Vorwarnung_Satz(plattform::Vorwarnzeit v) {
+    if (!v) return "Die Vorwarnung ist aus.";
+    return "Die Vorwarnung kommt " + std::to_string(*v) + (*v == 1 ? " Minute" : " Minuten") + " vor jedem Termin.";
+}
+} // namespace
+
+std::optional<int> Vorwarnung_Aufruf(const std::vector<std::string>& args,
+                                     const std::function<plattform::Vorwarnzeit()>& lesen,
+                                     const std::function<std::string(plattform::Vorwarnzeit)>& schreiben,
+                                     std::string& ausgabe, std::string& fehler) {
+    const auto option = std::find(args.begin(), args.end(), "--vorwarnung");
+    if (option == args.end()) return std::nullopt;
+    if (std::next(option) == args.end()) {
+        ausgabe = Vorwarnung_Satz(lesen()) + "\n";
+        return 0;
+    }
+    const std::string& wert = *std::next(option);
+    plattform::Vorwarnzeit v;
+    if (!plattform::Vorwarnzeit_Deuten(wert, v)) {
+        fehler = "„" + wert + "“ ist keine Vorwarnzeit: erlaubt sind 1 bis " +
+                 std::to_string(plattform::Vorwarnzeit_Hoechstens) + " Minuten, oder „aus“.\n";
+        return 2;
+    }
+    if (const std::string f = schreiben(v); !f.empty()) {
+        fehler = f + "\n";
+        return 1;
+    }
+    ausgabe = Vorwarnung_Satz(v) + "\n";
+    return 0;
 }
 
 } // namespace lunox

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace lunox {
 
@@ -44,6 +45,12 @@ public:
     // gives the warning to show now, if any.
     std::optional<plattform::Benachrichtigung> Pruefen(Zeitpunkt jetzt);
 
+    // The warning that Pruefen gave last went out under this number: it is taken back once
+    // every appointment in it has ended, so that the desktop's list keeps no past warning.
+    void Gezeigt(std::uint32_t nummer);
+    // The warnings whose appointments have all ended by jetzt; each is given once.
+    std::vector<std::uint32_t> Abgelaufen(Zeitpunkt jetzt);
+
 private:
     // date (days since the epoch), start in minutes of the day, text: an appointment that was
     // announced. A changed time or text is another appointment.
@@ -53,6 +60,20 @@ private:
     std::function<plattform::Vorwarnzeit()> vorwarnzeit_;
     std::optional<Zeitpunkt> letzte_; // the minute of the last look
     std::set<Schluessel> gemeldet_;
+    Zeitpunkt letzte_warnung_ende_{};                        // the end of the last appointment in the last warning
+    std::vector<std::pair<std::uint32_t, Zeitpunkt>> offen_; // a shown warning, and when it is past
 };
+
+// "lunox --vorwarnung [N|aus]": shows or sets the lead time without a display, for a desktop
+// without a tray. Nothing when the option is not given; otherwise the exit code, with what
+// to say on stdout (ausgabe) or stderr (fehler). A running Lunox reads the setting at each
+// look at the clock, so it holds at once.
+inline constexpr const char* Vorwarnung_Hilfe =
+    "  --vorwarnung [N|aus]  die Vorwarnung vor jedem Termin zeigen, oder auf N Minuten\n"
+    "                   (1 bis 1440) oder „aus“ stellen; ein laufendes Lunox übernimmt sie gleich\n";
+std::optional<int> Vorwarnung_Aufruf(const std::vector<std::string>& args,
+                                     const std::function<plattform::Vorwarnzeit()>& lesen,
+                                     const std::function<std::string(plattform::Vorwarnzeit)>& schreiben,
+                                     std::string& ausgabe, std::string& fehler);
 
 } // namespace lunox

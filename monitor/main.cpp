@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QSessionManager>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #ifndef _WIN32
 #include "FreedesktopBenachrichtiger.h"
@@ -18,8 +20,23 @@
 
 int main(int argc, char** argv) {
     const gemeinsam::Startangaben start{
-        "lunox", "Lunox, die Terminerinnerung: die Termine und Geburtstage der nächsten sieben Tage.", true};
+        "lunox", "Lunox, die Terminerinnerung: die Termine und Geburtstage der nächsten sieben Tage.", true,
+        lunox::Vorwarnung_Hilfe};
     if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
+    {
+        // Without a display and before any: the setting alone.
+        const plattform::Umgebung u = plattform::systemUmgebung();
+        std::string ausgabe, fehler;
+        const auto ende = lunox::Vorwarnung_Aufruf(
+            std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+            [&u] { return plattform::Vorwarnzeit_Lesen(u); },
+            [&u](plattform::Vorwarnzeit v) { return plattform::Vorwarnzeit_Schreiben(u, v); }, ausgabe, fehler);
+        if (ende) {
+            std::fputs(ausgabe.c_str(), stdout);
+            if (!fehler.empty()) std::fprintf(stderr, "lunox: %s", fehler.c_str());
+            return *ende;
+        }
+    }
     // At login, a user without a working folder needs no display at all.
     if (auto ende = gemeinsam::Anmeldung_Ohne_Ordner(argc, argv, start)) return *ende;
     std::optional<gemeinsam::Anzeige_Waechter> waechter(start);

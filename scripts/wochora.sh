@@ -35,13 +35,13 @@ fuse_pakete=(fuse3 libfuse2 libglib2.0-0 dosfstools ntfs-3g samba samba-common-b
 case "$auftrag" in
   # The sync against a private Radicale, with the password from a private Secret Service; the
   # programs under a private weston with Qt's Wayland plugin.
-  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-dbusmock
+  test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-dbusmock gnome-session-bin
               python3-icalendar python3-recurring-ical-events radicale vdirsyncer gnome-keyring libsecret-tools
               weston qt6-wayland) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   chroot-bau) pakete=(debootstrap dpkg-dev) ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
-  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock python3-icalendar python3-recurring-ical-events) ;;
+  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock gnome-session-bin python3-icalendar python3-recurring-ical-events) ;;
 esac
 # Each stage says how long it took, and the test command repeats them all at its end, so that
 # a slow or failing run shows where its time went.

@@ -52,6 +52,7 @@ std::string Hilfetext(const Startangaben& a) {
                     "  --ordner ORDNER  in diesem Arbeitsordner arbeiten; er wird angelegt, wenn er fehlt,\n"
                     "                   der Ordner darüber aber muss bestehen\n";
     if (a.anmeldung) t += "  --anmeldung      beim Anmelden: nur starten, wenn der Arbeitsordner schon besteht\n";
+    if (a.optionen) t += a.optionen;
     t += "  --help           diese Hilfe zeigen\n"
          "  --version        die Version zeigen\n\n"
 #ifdef _WIN32

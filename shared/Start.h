@@ -8,9 +8,10 @@
 namespace gemeinsam {
 
 struct Startangaben {
-    const char* name;         // the launcher's name: wochora, festora, lunox, rozova
-    const char* beschreibung; // one line: what the program is
-    bool anmeldung = false;   // knows --anmeldung (the autostart at login)
+    const char* name;               // the launcher's name: wochora, festora, lunox, rozova
+    const char* beschreibung;       // one line: what the program is
+    bool anmeldung = false;         // knows --anmeldung (the autostart at login)
+    const char* optionen = nullptr; // the program's own options, as lines of --help
 };
 
 // The text of --help.

@@ -242,7 +242,8 @@ TEST_F(LunoxDbus, ErinnerungAlsBenachrichtigung) {
 }
 
 // The warning comes once, fifteen minutes before, with the clock stepping over it; not for an
-// appointment deleted meanwhile. The overview stays shown, so that no hourly reminder comes.
+// appointment deleted meanwhile; and goes once its appointment has ended. The overview stays
+// shown, so that no hourly reminder comes.
 TEST_F(LunoxDbus, VorwarnungEinmalUndNichtFuerGeloeschte) {
     PrivaterBus privat(true);
     BUS_ODER_LAUT_UEBERSPRINGEN(privat);
@@ -265,6 +266,12 @@ TEST_F(LunoxDbus, VorwarnungEinmalUndNichtFuerGeloeschte) {
     QTest::qWait(1300);
     EXPECT_EQ(warnungen(), std::vector<QString>{"Termin in 15 Minuten|15:00–15:45 Uhr Zug"});
 
+    // A click on the warning, with the overview out of sight, shows the overview. (Hidden
+    // without "S&chließen": the watch would show the reminder of the new hour first.)
+    p->fenster.hide();
+    privat.Klicken(1, QStringLiteral("default"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->fenster.isVisible(); }, 5000));
+
     // "Abgesagt" is deleted before its warning time.
     AufzeichnenderMelder melder;
     TTerminTag nur_zug;
@@ -279,11 +286,8 @@ TEST_F(LunoxDbus, VorwarnungEinmalUndNichtFuerGeloeschte) {
     EXPECT_EQ(warnungen().size(), 1u);
     EXPECT_TRUE(dialoge.protokoll.empty());
 
-    // A click on the warning, with the overview out of sight, shows the overview. (Hidden
-    // without "S&chließen": the watch would show the reminder of the new hour first.)
-    p->fenster.hide();
-    privat.Klicken(1, QStringLiteral("default"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p->fenster.isVisible(); }, 5000));
+    // Once "Zug" has ended, its warning leaves the desktop's list.
+    EXPECT_EQ(privat.Aufrufe(QStringLiteral("CloseNotification")).size(), 1u);
 }
 
 // A session without a notification service: the reminder window alone, and no error.

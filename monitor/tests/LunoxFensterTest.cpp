@@ -438,8 +438,8 @@ TEST(EinzigeInstanz, FremdeObjekteWerdenNichtBefolgt) {
     const QString name = Instanzname(ordner);
     // Owned by the system, open to everyone: what another account could leave there.
     PSECURITY_DESCRIPTOR fremd = nullptr;
-    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:SYD:(A;;GA;;;WD)", SDDL_REVISION_1,
-                                                                       &fremd, nullptr));
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:SYD:(A;;GA;;;WD)", SDDL_REVISION_1, &fremd,
+                                                                       nullptr));
     SECURITY_ATTRIBUTES fremde_attribute{sizeof(SECURITY_ATTRIBUTES), fremd, FALSE};
     const auto pflanzen = [&](const char* art, bool mutex) {
         const std::wstring objekt = Objekt(name, art);
@@ -648,6 +648,53 @@ TEST_F(LunoxFenster, ErinnerungGehtAuchAlsBenachrichtigung) {
     // A notification clicked once no reminder is open shows the overview.
     meldungen.klicken(meldungen.gezeigt[1].nummer);
     EXPECT_TRUE(p->fenster.isVisible());
+}
+
+// A reminder that nobody answered (a desktop that opened it behind the work) does not silence
+// the next hour: its appointments go out as a notification beside the waiting window, once.
+// Its own reminder follows when the open one is closed, and takes that notification's place.
+TEST_F(LunoxFenster, UngesehenerErinnerungZumTrotzKommtDieNaechsteStunde) {
+    plattform::AufzeichnenderBenachrichtiger meldungen;
+    Erinnerungswege wege;
+    wege.benachrichtiger = &meldungen;
+    // Only the reminders here; the warnings before appointments have tests of their own.
+    wege.vorwarnzeit_lesen = [] { return plattform::Vorwarnzeit{}; };
+    Termine(MachDatum(2003, 7, 1), 4, 14); // 14:05 .. 17:05
+    auto p = Starten(wege);
+    uhr.stellen(lokal(2003, 7, 1, 14, 10));
+    int geoeffnet = 0;
+    std::vector<std::string> zeilen_beim_zweiten;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        ++geoeffnet;
+        QTest::qWait(20);
+        ASSERT_EQ(meldungen.gezeigt.size(), 1u);
+        // Nobody answers; an hour goes by, and a bit more.
+        uhr.stellen(lokal(2003, 7, 1, 15, 2));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return meldungen.gezeigt.size() == 2; }, 3000));
+        QTest::qWait(300);
+        EXPECT_EQ(meldungen.gezeigt.size(), 2u) << "once per hour, not at every tick";
+        EXPECT_TRUE(p->erinnerung.isVisible());
+        Im_Naechsten_Modal([&](QWidget* w2) {
+            ++geoeffnet;
+            QTest::qWait(20);
+            auto& e = p->erinnerung.Ui();
+            for (int i = 0; i < e.Tag1_ListView->topLevelItemCount(); ++i)
+                zeilen_beim_zweiten.push_back(Zeile(e.Tag1_ListView, i)[0].toStdString());
+            QTest::keyClick(w2, Qt::Key_Escape);
+        });
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(p->fenster.Ui().Hide_Button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return geoeffnet == 2 && !p->erinnerung.isVisible(); }, 5000));
+    ASSERT_GE(meldungen.gezeigt.size(), 3u);
+    EXPECT_EQ(meldungen.gezeigt[1].n.titel, "Die Termine der nächsten 2 Stunden");
+    EXPECT_EQ(meldungen.gezeigt[1].n.text,
+              "15:05–15:50 Uhr Termin 1\n16:05–16:50 Uhr Termin 2\n17:05–17:50 Uhr Termin 3");
+    EXPECT_FALSE(meldungen.gezeigt[1].n.nebensaechlich);
+    // The second reminder is the new hour's, and its notification replaces the one sent beside.
+    EXPECT_EQ(zeilen_beim_zweiten, (std::vector<std::string>{"15:05 Uhr", "16:05 Uhr", "17:05 Uhr"}));
+    EXPECT_EQ(meldungen.gezeigt[2].n.text, meldungen.gezeigt[1].n.text);
+    EXPECT_EQ(meldungen.geschlossen.count(meldungen.gezeigt[1].nummer), 1u);
 }
 
 // The tray menu's lead times: the user's setting is checked, a value set by hand is shown as

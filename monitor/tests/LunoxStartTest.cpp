@@ -3,6 +3,7 @@
 #include "Testhilfe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,24 @@ TEST(LunoxStart, AnmeldungOhneAnzeige) {
     EXPECT_FALSE(e.abgestuerzt);
     EXPECT_EQ(e.code, 1);
     EXPECT_NE(e.fehler.find("Es gibt keine Anzeige"), std::string::npos) << e.fehler;
+}
+
+// The lead time set from a terminal, where there is neither display nor tray: saved for the
+// user, read back, and a wrong value refused with the reason; no working folder is made.
+TEST(LunoxStart, VorwarnungOhneAnzeigeEinstellen) {
+    testhilfe::TempOrdner heim;
+    Ende e = Starten(heim.pfad(), {QStringLiteral("--vorwarnung"), QStringLiteral("10")});
+    EXPECT_FALSE(e.abgestuerzt);
+    EXPECT_EQ(e.code, 0) << e.fehler;
+    QFile datei(QString::fromStdString(heim.pfad() + "/.config/wochora/vorwarnung"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datei.readLine().trimmed(), "10");
+    e = Starten(heim.pfad(), {QStringLiteral("--vorwarnung"), QStringLiteral("zehn")});
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(e.fehler, "lunox: „zehn“ ist keine Vorwarnzeit: erlaubt sind 1 bis 1440 Minuten, oder „aus“.\n");
+    e = Starten(heim.pfad(), {QStringLiteral("--vorwarnung"), QStringLiteral("aus")});
+    EXPECT_EQ(e.code, 0) << e.fehler;
+    EXPECT_FALSE(QDir(QString::fromStdString(heim.pfad() + "/.local/share/Wochora")).exists());
 }
 
 } // namespace

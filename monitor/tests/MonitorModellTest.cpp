@@ -143,7 +143,7 @@ TEST_F(WacheTest, ErinnerungFiltertUndMeldetLeereTage) {
     uhr.stellen(lokal(2003, 7, 2, 14, 0));
     AufzeichnenderMelder stumm;
     Ablegen(TerminSpeicher({dateien, uhr, stumm}), Tag({{13, 30}, {14, 0}, {15, 45}, {16, 59}, {17, 0}}),
-                                                            "02. 07. 03.dat");
+            "02. 07. 03.dat");
     modell.Erinnerung_Modus = Termine;
     auto e = modell.Erinnerung_Fuellen();
     EXPECT_EQ(e.Titel, "Die Termine der nächsten 2 Stunden");

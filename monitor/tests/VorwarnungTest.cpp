@@ -130,6 +130,22 @@ TEST_F(Vorwarnen, NachDemSchlafEinmalVerspaetet) {
     EXPECT_EQ(Um(lokal(2003, 7, 1, 13, 45)), "Termin in 15 Minuten\n14:00–15:00 Uhr Pünktlich");
 }
 
+// A warning leaves the desktop's list once the last of its appointments has ended, not
+// before, and is taken back once.
+TEST_F(Vorwarnen, VorbeiGehtDieWarnungAusDerListe) {
+    Termin(heute, 14, 0, 15, 0, "Lang");
+    Termin(heute, 14, 10, 14, 20, "Kurz");
+    EXPECT_NE(Um(lokal(2003, 7, 1, 13, 45)), "");
+    warnung.Gezeigt(7);
+    EXPECT_NE(Um(lokal(2003, 7, 1, 13, 55)), ""); // "Kurz", in a warning of its own
+    warnung.Gezeigt(8);
+    EXPECT_TRUE(warnung.Abgelaufen(lokal(2003, 7, 1, 14, 19)).empty());
+    EXPECT_EQ(warnung.Abgelaufen(lokal(2003, 7, 1, 14, 20)), std::vector<std::uint32_t>{8});
+    EXPECT_TRUE(warnung.Abgelaufen(lokal(2003, 7, 1, 14, 59)).empty());
+    EXPECT_EQ(warnung.Abgelaufen(lokal(2003, 7, 1, 15, 0)), std::vector<std::uint32_t>{7});
+    EXPECT_TRUE(warnung.Abgelaufen(lokal(2003, 7, 1, 16, 0)).empty());
+}
+
 // The reminder's notification carries the window's rows as short lines; an empty reminder
 // its message, of passing interest only.
 TEST(ErinnerungAlsBenachrichtigung, ZeilenWieImFenster) {
@@ -146,9 +162,15 @@ TEST(ErinnerungAlsBenachrichtigung, ZeilenWieImFenster) {
 
     Erinnerung geburtstage;
     geburtstage.Titel = "Die Geburtstage von heute";
-    geburtstage.Zeilen = {{{"J\xF6rg", "1990", "13"}}, {{"Ida", "2002", "1"}}};
+    // A year of 0 is unknown; a year not yet reached, or this year's, gives no age.
+    geburtstage.Zeilen = {{{"J\xF6rg", "1990", "13"}},
+                          {{"Ida", "2002", "1"}},
+                          {{"Ole", "0", "2003"}},
+                          {{"Mia", "2003", "0"}},
+                          {{"Tom", "2004", "-1"}}};
     n = Erinnerung_Als_Benachrichtigung(geburtstage, Geburtstage);
-    EXPECT_EQ(n.text, "Jörg, 13 Jahre (geboren 1990)\nIda, 1 Jahr (geboren 2002)");
+    EXPECT_EQ(n.text, "Jörg, 13 Jahre (geboren 1990)\nIda, 1 Jahr (geboren 2002)\nOle (Geburtsjahr unbekannt)\n"
+                      "Mia (geboren 2003)\nTom (geboren 2004)");
 
     Erinnerung leer;
     leer.Titel = "Die Geburtstage von heute";
@@ -156,6 +178,57 @@ TEST(ErinnerungAlsBenachrichtigung, ZeilenWieImFenster) {
     n = Erinnerung_Als_Benachrichtigung(leer, Geburtstage);
     EXPECT_EQ(n.text, "Heute sind keine Geburtstage!");
     EXPECT_TRUE(n.nebensaechlich);
+}
+
+} // namespace
+
+namespace {
+
+// "lunox --vorwarnung": shows the setting, sets it, refuses what is none, and says a failed
+// save; the program's other arguments are left to it.
+TEST(VorwarnungAufruf, ZeigenSetzenAblehnen) {
+    struct Fall {
+        std::vector<std::string> args;
+        std::optional<int> ende;
+        std::string ausgabe, fehler;
+        plattform::Vorwarnzeit gespeichert;
+        bool speichern_scheitert = false;
+    };
+    const Fall faelle[] = {
+        {{"--ordner", "x"}, std::nullopt, "", "", 15},
+        {{"--vorwarnung"}, 0, "Die Vorwarnung kommt 15 Minuten vor jedem Termin.\n", "", 15},
+        {{"--vorwarnung", "1"}, 0, "Die Vorwarnung kommt 1 Minute vor jedem Termin.\n", "", 1},
+        {{"--vorwarnung", "AUS"}, 0, "Die Vorwarnung ist aus.\n", "", std::nullopt},
+        {{"--vorwarnung", "0"}, 0, "Die Vorwarnung ist aus.\n", "", std::nullopt},
+        {{"--vorwarnung", "1441"},
+         2,
+         "",
+         "„1441“ ist keine Vorwarnzeit: erlaubt sind 1 bis 1440 Minuten, oder „aus“.\n",
+         15},
+        {{"--vorwarnung", "10 Minuten"},
+         2,
+         "",
+         "„10 Minuten“ ist keine Vorwarnzeit: erlaubt sind 1 bis 1440 Minuten, oder „aus“.\n",
+         15},
+        {{"--vorwarnung", "30"}, 1, "", "Die Einstellung ließ sich nicht speichern.\n", 15, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.args.back());
+        plattform::Vorwarnzeit einstellung = 15;
+        std::string ausgabe, fehler;
+        const auto ende = Vorwarnung_Aufruf(
+            f.args, [&] { return einstellung; },
+            [&](plattform::Vorwarnzeit v) -> std::string {
+                if (f.speichern_scheitert) return "Die Einstellung ließ sich nicht speichern.";
+                einstellung = v;
+                return {};
+            },
+            ausgabe, fehler);
+        EXPECT_EQ(ende, f.ende);
+        EXPECT_EQ(ausgabe, f.ausgabe);
+        EXPECT_EQ(fehler, f.fehler);
+        EXPECT_EQ(einstellung, f.gespeichert);
+    }
 }
 
 } // namespace

@@ -48,7 +48,8 @@ namespace {
             if (zeile.contains(QLatin1String("role xdg_toplevel")) && zeile.contains(pid) && zeile.contains(fenster))
                 return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "weston zeigt kein Fenster '" << titel.toStdString() << "' dieses Prozesses:\n"
+    return ::testing::AssertionFailure() << "weston zeigt kein Fenster '" << titel.toStdString()
+                                         << "' dieses Prozesses:\n"
                                          << zuletzt.toStdString();
 }
 

@@ -13,6 +13,9 @@ struct Startangaben {
     bool anmeldung = false;   // knows --anmeldung (the autostart at login)
 };
 
+// The suite's version, as --version and the about dialog show it.
+const char* Version();
+
 // The text of --help.
 std::string Hilfetext(const Startangaben& a);
 

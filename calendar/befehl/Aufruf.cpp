@@ -1,6 +1,7 @@
 #include "Aufruf.h"
 #include "Abgleichen.h"
 #include "Arbeitsordner.h"
+#include "Drucken.h"
 #include "Ordner.h"
 
 #include <cstdio>
@@ -297,6 +298,7 @@ int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitra
 
 int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, plattform::Dateisystem& dateien,
                       plattform::Uhr& uhr) {
+    if (!argumente.empty() && argumente[0] == "drucken") return Drucken_Ausfuehren(argumente, k, dateien, uhr);
     Lauf l{k, dateien, uhr};
     Aufruf a;
     const int argc = static_cast<int>(argumente.size());

@@ -1,3 +1,4 @@
+#include "Anmeldung.h"
 #include "Anwendung.h"
 #include "Start.h"
 #ifdef _WIN32
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     const gemeinsam::Startangaben start{
         "rozova", "Rozova, der Wecker: Meldung, Herunterfahren, Neustart oder Abmelden zur Uhrzeit."};
     if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
-    QApplication app(argc, argv);
+    const auto anwendung = gemeinsam::Anwendung_Oeffnen(argc, argv, start);
+    QApplication& app = *anwendung;
     gemeinsam::Anwendung_Einrichten(app, Programm::Rozova, QStringLiteral("Rozova"));
     if (auto ende = gemeinsam::Arbeitsordner_Einrichten(argc, argv, start)) return *ende;
     // Armed, the program has no window at all; it ends when its window closes.

@@ -1,6 +1,7 @@
 #include "GeburtstagModell.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace festora {
 using namespace dateistrg;
@@ -41,6 +42,15 @@ std::vector<std::string> TGeburtstagModell::Namen() const {
     for (const auto& g : Aktueller_Tag.Geburtstage)
         if (!g.Name.Leer()) namen.push_back(g.Name.Text());
     return namen;
+}
+
+std::vector<int> TGeburtstagModell::Belegte_Tage(int monat, int jahr) {
+    using namespace std::chrono;
+    const unsigned letzter = unsigned(year_month_day_last(year(jahr), month_day_last(month(unsigned(monat)))).day());
+    std::vector<int> tage;
+    for (int tag = 1; tag <= int(letzter); ++tag)
+        if (speicher_.Belegt(GeburtstagDateiName(tag, monat))) tage.push_back(tag);
+    return tage;
 }
 
 int TGeburtstagModell::Anzahl() const { return static_cast<int>(Namen().size()); }

@@ -70,6 +70,10 @@ public:
     // Removes the entry of line k, keeps the order of the rest, and saves or deletes the file.
     void Geburtstag_Loeschen(int k, int tag, int monat);
 
+    // The days of the month whose file holds a birthday, in order; the year decides whether
+    // February has a 29th. Each day's file is read once.
+    std::vector<int> Belegte_Tage(int monat, int jahr);
+
     // Reads the day anew when another program has changed its file since it was read, or when
     // the working folder is back after it had gone; gives whether it did. A cheap look at the
     // file's size and time first. Notices a working folder that went away.

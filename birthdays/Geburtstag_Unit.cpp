@@ -1,11 +1,15 @@
 #include "Geburtstag_Unit.h"
 #include "Anwendung.h"
+#include "Listentasten.h"
 #include "Zeichensatz.h"
 #include "ui_Geburtstag_Unit.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QTextCharFormat>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace dateistrg;
 
@@ -44,6 +48,9 @@ TGeburtstag_Fenster::TGeburtstag_Fenster(Festora_Programm& programm)
         PopupMenuPopup();
         PopupMenu->exec(ui_->Geburtstage_ListBox->viewport()->mapToGlobal(pos));
     });
+    gemeinsam::Gekuerzte_Zellen_Zeigen(ui_->Geburtstage_ListBox);
+    gemeinsam::Listentasten_Einrichten(ui_->Geburtstage_ListBox, {NeuerGeburtstag1, Geburtstagbearbeiten1,
+                                                                  Geburtstaglschen1, [this] { PopupMenuPopup(); }});
 
     connect(ui_->Jahr_Edit, &QLineEdit::textChanged, this, &TGeburtstag_Fenster::Jahr_EditChange);
     // Only the user's choice runs the handler; the program's own selection does not.
@@ -132,6 +139,7 @@ void TGeburtstag_Fenster::KalenderChange() {
 }
 
 void TGeburtstag_Fenster::Tag_Laden() {
+    Monatsmarken_Zeigen();
     p_.modell.Tag_Laden(ui_->Kalender->Tag(), ui_->Kalender->Monat());
     GeburtstagsListe_Aktualisieren();
 }
@@ -141,6 +149,38 @@ void TGeburtstag_Fenster::GeburtstagsListe_Aktualisieren() {
     const QSignalBlocker still(l);
     l->clear();
     for (const auto& n : p_.modell.Namen()) l->addItem(gemeinsam::AusCp1252(n));
+    Tagesmarke_Zeigen();
+}
+
+void TGeburtstag_Fenster::Monatsmarken_Zeigen() {
+    const QDate d = ui_->Kalender->selectedDate();
+    const QDate erster(d.year(), d.month(), 1);
+    if (erster == markiert_) return;
+    markiert_ = erster;
+    if (d.month() != markenMonat_ || d.daysInMonth() != markenLaenge_) {
+        markenTage_ = p_.modell.Belegte_Tage(d.month(), d.year());
+        markenMonat_ = d.month();
+        markenLaenge_ = d.daysInMonth();
+    }
+    // The format of every date back to the calendar's own, then the month's days in bold.
+    ui_->Kalender->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat fett;
+    fett.setFontWeight(QFont::Bold);
+    for (const int tag : markenTage_) ui_->Kalender->setDateTextFormat(QDate(d.year(), d.month(), tag), fett);
+}
+
+void TGeburtstag_Fenster::Tagesmarke_Zeigen() {
+    // The list shows the day as it was just read or saved: its mark follows without a read.
+    const QDate d = ui_->Kalender->selectedDate();
+    if (QDate(d.year(), d.month(), 1) != markiert_) return;
+    const bool belegt = p_.modell.Anzahl() > 0;
+    const auto stelle = std::lower_bound(markenTage_.begin(), markenTage_.end(), d.day());
+    const bool war = stelle != markenTage_.end() && *stelle == d.day();
+    if (belegt && !war) markenTage_.insert(stelle, d.day());
+    if (!belegt && war) markenTage_.erase(stelle);
+    QTextCharFormat format;
+    if (belegt) format.setFontWeight(QFont::Bold);
+    ui_->Kalender->setDateTextFormat(d, format);
 }
 
 int TGeburtstag_Fenster::Markierte_Zeile() const {

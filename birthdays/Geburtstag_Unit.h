@@ -5,9 +5,11 @@
 #include "GeburtstagModell.h"
 #include "Info_Unit.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -48,12 +50,21 @@ protected:
 
 private:
     int Markierte_Zeile() const;
+    // The days of the shown month that hold birthdays stand in bold: read when the calendar
+    // shows another month, kept for the shown day as the list changes.
+    void Monatsmarken_Zeigen();
+    void Tagesmarke_Zeigen();
 
     std::unique_ptr<Ui::TGeburtstag_Fenster> ui_;
     Festora_Programm& p_;
     bool aktiviert_ = false;
     QTimer* nachschau_ = nullptr;
     int kalenderJahr_ = 0; // the calendar's year when it last changed its date
+    QDate markiert_;       // the first of the month whose marks are shown
+    // The days that hold birthdays, read for this month of this length: the same month of
+    // another year (the year field typed digit by digit) needs no new read.
+    std::vector<int> markenTage_;
+    int markenMonat_ = 0, markenLaenge_ = 0;
 };
 
 class Festora_Programm {

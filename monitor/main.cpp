@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
     }
     // At login, a user without a working folder needs no display at all.
     if (auto ende = gemeinsam::Anmeldung_Ohne_Ordner(argc, argv, start)) return *ende;
-    std::optional<gemeinsam::Anzeige_Waechter> waechter(start);
-    QApplication app(argc, argv);
-    waechter.reset();
+    const auto anwendung = gemeinsam::Anwendung_Oeffnen(argc, argv, start);
+    QApplication& app = *anwendung;
     gemeinsam::Anwendung_Einrichten(app, Programm::Lunox, QStringLiteral("Lunox"));
     if (auto ende = gemeinsam::Arbeitsordner_Einrichten(argc, argv, start)) return *ende;
     // A second monitor would remind of everything twice: a later start shows this one's

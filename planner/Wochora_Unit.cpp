@@ -1,5 +1,7 @@
 #include "Wochora_Unit.h"
 #include "Anwendung.h"
+#include "Druckdialog.h"
+#include "Listentasten.h"
 #include "Zeichensatz.h"
 #include "Zeitlesen.h"
 #include "ui_TerminBearbeiten_Unit.h"
@@ -9,6 +11,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
 
 using namespace dateistrg;
@@ -16,7 +19,7 @@ using namespace dateistrg;
 Wochora_Programm::Wochora_Programm(Dienste d)
     : dienste(d), speicher({d.dateien, d.uhr, d.dialoge}), modell(speicher, d.uhr), fenster(*this),
       editor(modell, d.dialoge, &fenster), info(Programm::Wochora, d.starter, &fenster),
-      geheZu(modell, d, &fenster) {}
+      geheZu(modell, d, &fenster), drucker(planer::Standard_Drucker()) {}
 
 TWochora_Fenster::TWochora_Fenster(Wochora_Programm& programm)
     : ui_(std::make_unique<Ui::TWochora_Fenster>()), p_(programm) {
@@ -49,10 +52,15 @@ TWochora_Fenster::TWochora_Fenster(Wochora_Programm& programm)
             PopupMenu->exec(listen_[d]->viewport()->mapToGlobal(pos));
         });
         l->viewport()->installEventFilter(this);
+        gemeinsam::Listentasten_Einrichten(l, {NeuTermin_MenuItem, TerminBearbeiten_MenuItem,
+                                               TerminLoeschen_MenuItem, [this, d] { PopupMenuPopup(d); }});
     }
     for (QPushButton* b : {ui_->Geburtstage_Button, ui_->Info_Button, ui_->Rozova_Button, ui_->Ende_Button,
                            ui_->PreviousWeek_Button, ui_->GeheZu_Button, ui_->NextWeek_Button})
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonClick(b); });
+
+    auto* drucken = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(drucken, &QShortcut::activated, this, &TWochora_Fenster::Woche_Drucken);
 
     p_.modell.Tag_Anzeigen = [this](int d) { SchreibeTerminListe(d); };
     // Greyed while the working folder is away: the days shown are what was last read.
@@ -84,6 +92,11 @@ void TWochora_Fenster::Aenderungen_Zeigen() {
 }
 
 TWochora_Fenster::~TWochora_Fenster() = default;
+
+void TWochora_Fenster::Woche_Drucken() {
+    const std::string fehler = p_.drucker->Drucken(this, planer::Druckwoche_Von(p_.modell));
+    if (!fehler.empty()) p_.dienste.dialoge.Fehler(fehler);
+}
 
 void TWochora_Fenster::showEvent(QShowEvent* e) {
     if (!gezeigt_) {

@@ -5,6 +5,7 @@
 #include "Info_Unit.h"
 #include "TerminBearbeiten_Unit.h"
 #include "WochenModell.h"
+#include "Wochendruck.h"
 #include "Dienste.h"
 
 #include <QWidget>
@@ -49,6 +50,8 @@ public:
     void Termine_ListViewDblClick(int d);
     // Shows what other programs saved to the shown days; waits while a dialog is open.
     void Aenderungen_Zeigen();
+    // Ctrl+P: the shown week, as the window shows it, to paper or a PDF file.
+    void Woche_Drucken();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -80,4 +83,6 @@ public:
     TTerminBearbeiten_Fenster editor;
     TInfo_Fenster info;
     TGeheZu_Fenster geheZu;
+    // The way to paper; tests put in their own.
+    std::unique_ptr<planer::Drucker> drucker;
 };

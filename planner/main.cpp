@@ -1,3 +1,4 @@
+#include "Anmeldung.h"
 #include "Anwendung.h"
 #include "Start.h"
 #include "Wochora_Unit.h"
@@ -7,7 +8,8 @@
 int main(int argc, char** argv) {
     const gemeinsam::Startangaben start{"wochora", "Wochora, der Wochenplaner: die Termine einer Woche planen."};
     if (auto ende = gemeinsam::Hilfe_Oder_Version(argc, argv, start)) return *ende;
-    QApplication app(argc, argv);
+    const auto anwendung = gemeinsam::Anwendung_Oeffnen(argc, argv, start);
+    QApplication& app = *anwendung;
     gemeinsam::Anwendung_Einrichten(app, Programm::Wochora, QStringLiteral("Wochora"));
     if (auto ende = gemeinsam::Arbeitsordner_Einrichten(argc, argv, start)) return *ende;
     gemeinsam::QtDialoge dialoge;

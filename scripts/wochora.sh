@@ -37,11 +37,12 @@ case "$auftrag" in
   # programs under a private weston with Qt's Wayland plugin.
   test) pakete+=("${windows_pakete[@]}" "${pruef_pakete[@]}" "${paket_pakete[@]}" "${fuse_pakete[@]}" dbus-daemon python3-dbusmock gnome-session-bin
               python3-icalendar python3-recurring-ical-events radicale vdirsyncer gnome-keyring libsecret-tools
-              weston qt6-wayland) ;;
+              weston qt6-wayland poppler-utils) ;;
   paket) pakete+=("${paket_pakete[@]}") ;;
   chroot-bau) pakete=(debootstrap dpkg-dev) ;;
   windows-test) pakete+=("${windows_pakete[@]}") ;;
-  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock gnome-session-bin python3-icalendar python3-recurring-ical-events) ;;
+  pruefen) pakete+=("${pruef_pakete[@]}" dbus-daemon python3-dbusmock gnome-session-bin python3-icalendar python3-recurring-ical-events
+                    poppler-utils) ;;
 esac
 # Each stage says how long it took, and the test command repeats them all at its end, so that
 # a slow or failing run shows where its time went.

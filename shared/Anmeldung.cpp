@@ -1,6 +1,7 @@
 #include "Anmeldung.h"
 #include "Arbeitsordner.h"
 
+#include <QApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -61,5 +62,10 @@ Anzeige_Waechter::Anzeige_Waechter(const Startangaben& a) {
 }
 
 Anzeige_Waechter::~Anzeige_Waechter() { qInstallMessageHandler(vorher); }
+
+std::unique_ptr<QApplication> Anwendung_Oeffnen(int& argc, char** argv, const Startangaben& a) {
+    const Anzeige_Waechter waechter(a);
+    return std::make_unique<QApplication>(argc, argv);
+}
 
 } // namespace gemeinsam

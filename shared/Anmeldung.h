@@ -5,7 +5,10 @@
 
 #include "Start.h"
 
+#include <memory>
 #include <optional>
+
+class QApplication;
 
 namespace gemeinsam {
 
@@ -22,6 +25,11 @@ public:
     Anzeige_Waechter(const Anzeige_Waechter&) = delete;
     Anzeige_Waechter& operator=(const Anzeige_Waechter&) = delete;
 };
+
+// The application object of a program with windows, made under the guard above: every
+// program that opens windows starts through here, so that none of them aborts for want of
+// a display. argc must outlive the object, as QApplication asks.
+std::unique_ptr<QApplication> Anwendung_Oeffnen(int& argc, char** argv, const Startangaben& a);
 
 // The sentence for a display that cannot be opened, by what the environment names.
 std::string Keine_Anzeige_Text(const char* display, const char* wayland);

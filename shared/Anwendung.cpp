@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QToolTip>
 #include <QTranslator>
 #include <QTreeWidget>
 
@@ -70,7 +72,43 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel) {
 #endif
 }
 
+namespace {
+
+class Zellentipp final : public QObject {
+public:
+    explicit Zellentipp(QAbstractItemView* liste) : QObject(liste), liste_(liste) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != liste_->viewport() || e->type() != QEvent::ToolTip) return false;
+        const auto* h = static_cast<QHelpEvent*>(e);
+        const QModelIndex zelle = liste_->indexAt(h->pos());
+        const QString text = zelle.data(Qt::DisplayRole).toString();
+        // What the cell would need to show its text whole, against what it has in sight.
+        const QRect sichtbar = liste_->visualRect(zelle).intersected(liste_->viewport()->rect());
+        QStyleOptionViewItem option;
+        option.initFrom(liste_);
+        option.rect = liste_->visualRect(zelle);
+        const bool gekuerzt = zelle.isValid() && !text.isEmpty() &&
+                              liste_->itemDelegateForIndex(zelle)->sizeHint(option, zelle).width() > sichtbar.width();
+        if (gekuerzt)
+            QToolTip::showText(h->globalPos(), text, liste_->viewport(), sichtbar);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QAbstractItemView* liste_;
+};
+
+} // namespace
+
+void Gekuerzte_Zellen_Zeigen(QAbstractItemView* liste) {
+    liste->viewport()->installEventFilter(new Zellentipp(liste));
+}
+
 void Liste_Einrichten(QTreeWidget* liste) {
+    Gekuerzte_Zellen_Zeigen(liste);
     liste->setRootIsDecorated(false);
     liste->setItemsExpandable(false);
     liste->setSelectionMode(QAbstractItemView::SingleSelection);

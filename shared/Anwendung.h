@@ -4,6 +4,7 @@
 #include "Info_Unit.h"
 
 class QApplication;
+class QAbstractItemView;
 class QTreeWidget;
 class QLabel;
 class QWidget;
@@ -15,7 +16,11 @@ void Anwendung_Einrichten(QApplication& app, Programm p, const QString& titel);
 
 // A report list: header, whole-row selection one row at a time, no editing in place,
 // header clicks do nothing.
+// Its cells cut short with "…" show their whole text as a tooltip (Gekuerzte_Zellen_Zeigen).
 void Liste_Einrichten(QTreeWidget* liste);
+// A cell that the list cannot show whole (cut with "…" or running out of the list) shows
+// its whole text as a tooltip; a cell shown whole shows none.
+void Gekuerzte_Zellen_Zeigen(QAbstractItemView* liste);
 void Spalten_Setzen(QTreeWidget* liste, const QString (&titel)[3], const int (&breiten)[3]);
 void Zeile_Hinzufuegen(QTreeWidget* liste, const QString& a, const QString& b, const QString& c);
 // A bold caption 13 pixels high that grows with its text.

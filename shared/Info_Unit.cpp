@@ -1,22 +1,30 @@
 #include "Info_Unit.h"
 #include "Anwendung.h"
 #include "Bilder.h"
+#include "Start.h"
 #include "Zeitlesen.h"
 #include "ui_Info_Unit.h"
 
 #include <QMouseEvent>
 
 InfoDaten Info_Fuer(Programm p) {
+    // The four programs are built and shipped together: one version for all of them.
+    const QString version = QStringLiteral("Version ") + QString::fromLatin1(gemeinsam::Version());
     switch (p) {
-    case Programm::Wochora: return {"Wochora", "Version 1.3", false, 220, 169};
-    case Programm::Festora: return {"Festora", "Version 1.1", true, 246, 193};
-    case Programm::Lunox: return {"Lunox - Wochora-Kontrollmodul", "Version 1.0", true, 246, 193};
-    case Programm::Rozova: return {"Rozova", "Version 1.2", true, 244, 193};
+    case Programm::Wochora: return {"Wochora", version, false, 220, 169};
+    case Programm::Festora: return {"Festora", version, true, 246, 193};
+    case Programm::Lunox: return {"Lunox - Wochora-Kontrollmodul", version, true, 246, 193};
+    case Programm::Rozova: return {"Rozova", version, true, 244, 193};
     }
     return {};
 }
 
-TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* parent)
+Info_Adressen Hersteller_Adressen() {
+    return {QString::fromUtf8(WOCHORA_HOMEPAGE), QString::fromUtf8(WOCHORA_KONTAKT)};
+}
+
+TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* parent,
+                             const Info_Adressen& adressen)
     : QDialog(parent), ui_(std::make_unique<Ui::TInfo_Fenster>()), starter_(starter) {
     ui_->setupUi(this);
     const InfoDaten d = Info_Fuer(p);
@@ -26,8 +34,13 @@ TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* p
     ui_->Version->setText(d.Version);
     ui_->Comments->setVisible(d.Comments);
     ui_->ProgramIcon->setPixmap(Programmbild(p));
-    ui_->Homepage_Label->setText(QString::fromLatin1(Homepage_Adresse));
-    ui_->Mail_Label->setText(QString::fromLatin1(Mail_Adresse));
+    ui_->Homepage_Label->setText(adressen.homepage);
+    ui_->Mail_Label->setText(adressen.mail);
+    // Without an address its row says nothing: no caption, no link to click.
+    ui_->Download_Label->setVisible(!adressen.homepage.isEmpty());
+    ui_->Homepage_Label->setVisible(!adressen.homepage.isEmpty());
+    ui_->Kontakt_Label->setVisible(!adressen.mail.isEmpty());
+    ui_->Mail_Label->setVisible(!adressen.mail.isEmpty());
     // The licence as COPYING and the package's copyright file grant it.
     ui_->Hinweis_Label->setText(QStringLiteral("© 2026 Wochora-Team · GPL 3 oder später"));
 
@@ -54,10 +67,10 @@ TInfo_Fenster::TInfo_Fenster(Programm p, plattform::Starter& starter, QWidget* p
         f.setBold(true);
         f.setUnderline(true);
         link->setFont(f);
-        link->setStyleSheet(QStringLiteral("color: blue;"));
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
     }
+    Linkfarbe_Setzen();
     // OK is the default and the cancel button: Enter and Esc both close.
     connect(ui_->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -86,7 +99,26 @@ bool TInfo_Fenster::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
+void TInfo_Fenster::Linkfarbe_Setzen() {
+    const QColor farbe = palette().color(QPalette::Link);
+    for (QLabel* link : {ui_->Homepage_Label, ui_->Mail_Label}) {
+        QPalette p = link->palette();
+        p.setColor(QPalette::WindowText, farbe);
+        link->setPalette(p);
+    }
+}
+
+void TInfo_Fenster::changeEvent(QEvent* e) {
+    // A palette changed while the program runs (the desktop's dark mode) reaches the dialog;
+    // the links, whose palette was set, follow it here.
+    if (e->type() == QEvent::PaletteChange) Linkfarbe_Setzen();
+    QDialog::changeEvent(e);
+}
+
 void TInfo_Fenster::Mail_Homepage_LabelClick(QObject* sender) {
+    // A build without an address has no link: its empty label opens nothing.
+    if (sender == ui_->Mail_Label || sender == ui_->Homepage_Label)
+        if (static_cast<QLabel*>(sender)->text().isEmpty()) return;
     if (sender == ui_->Mail_Label)
         gemeinsam::Programm_Starten(starter_, "mailto:" + ui_->Mail_Label->text().toStdString());
     else if (sender == ui_->Homepage_Label)

@@ -45,6 +45,8 @@ int Abbrechen(const Startangaben& a, const std::string& grund, int code) {
 
 } // namespace
 
+const char* Version() { return WOCHORA_VERSION; }
+
 std::string Hilfetext(const Startangaben& a) {
     const std::string n = a.name;
     std::string t = "Aufruf: " + n + " [--ordner ORDNER]" + (a.anmeldung ? " [--anmeldung]" : "") + "\n" +
@@ -73,7 +75,7 @@ std::optional<int> Hilfe_Oder_Version(int argc, char** argv, const Startangaben&
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s %s\n", a.name, WOCHORA_VERSION);
+            std::printf("%s %s\n", a.name, Version());
             return 0;
         }
     }

@@ -14,6 +14,9 @@ struct Startangaben {
     const char* optionen = nullptr; // the program's own options, as lines of --help
 };
 
+// The suite's version, as --version and the about dialog show it.
+const char* Version();
+
 // The text of --help.
 std::string Hilfetext(const Startangaben& a);
 

@@ -18,6 +18,16 @@ public:
     void GeburtstagTag_Lesen(const std::string& name, TGeburtstagTag& tag, Stand* stand = nullptr) {
         Lesen(name, tag, stand);
     }
+
+    // Whether the day's file holds a birthday, for a mark beside the day: one read, without
+    // any report, as the mark is no more than a hint. A file that cannot be read whole
+    // counts as none; choosing the day tells the user what is wrong with it.
+    bool Belegt(const std::string& name) {
+        const Stand s = speicher_.Stand_Lesen(name);
+        if (!s.lesbar || s.inhalt.size() < TGeburtstagTag_Groesse) return false;
+        return !GeburtstagArt::Leer(Dekodieren_GeburtstagTag(
+            std::span<const std::uint8_t, TGeburtstagTag_Groesse>(s.inhalt.data(), TGeburtstagTag_Groesse)));
+    }
 };
 
 } // namespace dateistrg

@@ -136,6 +136,117 @@ TEST_F(FestoraFenster, NeuBearbeitenLoeschenUeberMenueUndEingabe) {
     EXPECT_FALSE(std::filesystem::exists("02. 07.dat"));
 }
 
+// The menu's commands from the keyboard on the focused list: each key asks what its entry
+// asks, and a greyed entry's key asks nothing.
+TEST_F(FestoraFenster, TastenDerListeWieIhrMenue) {
+    // Both of the shown year: marking them moves no calendar and keeps the mark.
+    Schreiben(2, 7, {{"Anna", 2003}, {"Bert", 2003}});
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Geburtstage_ListBox;
+    ASSERT_TRUE(Tab_Bis(liste));
+
+    // Insert and Ctrl+N: the new entry's input box; cancelled, nothing is saved.
+    const auto vorher = DateiBytes("02. 07.dat");
+    QTest::keyClick(Fokus(), Qt::Key_Insert);
+    QTest::keyClick(Fokus(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(dialoge.protokoll[0], (TestDialoge::Eintrag{"Eingabe", "Neuer Geburtstag|Name eingeben:|"}));
+    EXPECT_EQ(dialoge.protokoll[2], (TestDialoge::Eintrag{"Eingabe", "Neuer Geburtstag|Name eingeben:|"}));
+    EXPECT_EQ(DateiBytes("02. 07.dat"), vorher);
+
+    // No row marked: Enter, F2 and Delete ask nothing.
+    dialoge.protokoll.clear();
+    for (Qt::Key taste : {Qt::Key_Return, Qt::Key_F2, Qt::Key_Delete}) QTest::keyClick(Fokus(), taste);
+    EXPECT_TRUE(dialoge.protokoll.empty());
+
+    // A row marked with the arrow keys: Enter and F2 offer its name for editing.
+    QTest::keyClick(Fokus(), Qt::Key_Down);
+    QTest::keyClick(Fokus(), Qt::Key_Down);
+    ASSERT_EQ(liste->currentRow(), 1);
+    QTest::keyClick(Fokus(), Qt::Key_Return);
+    dialoge.eingaben = {QString("Berta")};
+    QTest::keyClick(Fokus(), Qt::Key_F2);
+    EXPECT_EQ(dialoge.protokoll,
+              (std::vector<TestDialoge::Eintrag>{{"Eingabe", "Geburtstag bearbeiten|Name eingeben:|Bert"},
+                                                 {"Eingabe", "Geburtstag bearbeiten|Name eingeben:|Bert"}}));
+    EXPECT_EQ(Liste(*p), (QStringList{"Anna", "Berta"}));
+
+    // Delete asks the menu's question: No keeps the entry, Yes deletes it.
+    dialoge.protokoll.clear();
+    ASSERT_EQ(Fokus(), liste);
+    QTest::keyClick(Fokus(), Qt::Key_Home);
+    dialoge.antworten = {false, true};
+    QTest::keyClick(Fokus(), Qt::Key_Delete);
+    EXPECT_EQ(Liste(*p), (QStringList{"Anna", "Berta"}));
+    QTest::keyClick(Fokus(), Qt::Key_Delete);
+    EXPECT_EQ(Liste(*p), (QStringList{"Berta"}));
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>(2, "Möchten Sie den markierten Geburtstag wirklich löschen?"));
+
+    // Shift+F10 opens the list's menu; its access key chooses the entry.
+    dialoge.protokoll.clear();
+    QTest::keyClick(Fokus(), Qt::Key_Home);
+    EXPECT_TRUE(Kontextmenue_Per_Tastatur(Qt::Key_B)); // "Geburtstag &bearbeiten"
+    EXPECT_EQ(dialoge.protokoll,
+              (std::vector<TestDialoge::Eintrag>{{"Eingabe", "Geburtstag bearbeiten|Name eingeben:|Berta"}}));
+}
+
+// The days of the shown month that hold birthdays stand in bold. Each day file of the month
+// is read once when the month changes, quietly; a day change inside the month reads only
+// that day, and the shown day's mark follows the list.
+TEST_F(FestoraFenster, KalenderZeigtTageMitGeburtstagenFett) {
+    Schreiben(2, 7, {{"Anna", 1990}});
+    Schreiben(15, 7, {{"Bert", 1980}});
+    Schreiben(31, 7, {{"Cora", 1970}});
+    Schreiben(1, 8, {{"Dora", 1960}});
+    DateiSchreiben("10. 08.dat", {1, 2, 3}); // cut short: no mark, and no message for it
+    auto p = Starten();
+    auto& ui = p->fenster.Ui();
+    auto fett = [&](int monat, int tag) {
+        return ui.Kalender->dateTextFormat(QDate(2003, monat, tag)).fontWeight() == QFont::Bold;
+    };
+    const std::pair<int, bool> juli[] = {{1, false}, {2, true}, {3, false}, {14, false}, {15, true}, {31, true}};
+    for (const auto& [tag, belegt] : juli) EXPECT_EQ(fett(7, tag), belegt) << tag << ". Juli";
+    EXPECT_FALSE(fett(8, 1)) << "ein Tag des nächsten Monats";
+
+    auto* raster = Tagesraster(ui.Kalender);
+    ASSERT_TRUE(Tab_Bis(raster));
+    // Looks at files: whether one is there, and opening it.
+    auto blicke = [&] {
+        return dateien.aufrufe(plattform::Schritt::Oeffnen) + dateien.aufrufe(plattform::Schritt::IstDatei);
+    };
+    dateien.zuruecksetzen();
+    QTest::keyClick(Fokus(), Qt::Key_Right);
+    EXPECT_EQ(ui.Kalender->selectedDate(), QDate(2003, 7, 3));
+    EXPECT_LE(blicke(), 2) << "ein Tageswechsel liest nur den Tag";
+
+    dateien.zuruecksetzen();
+    QTest::keyClick(Fokus(), Qt::Key_PageDown);
+    ASSERT_EQ(ui.Kalender->selectedDate(), QDate(2003, 8, 3));
+    // A missing file costs an open and a look whether it is there, a present one an open.
+    EXPECT_LE(blicke(), 2 * 31 + 2);
+    EXPECT_TRUE(fett(8, 1));
+    EXPECT_FALSE(fett(8, 10));
+    EXPECT_FALSE(fett(7, 2)) << "die Marken des vorigen Monats bleiben stehen";
+    EXPECT_TRUE(dialoge.protokoll.empty());
+
+    // A birthday saved on the shown day marks it at once; deleting it takes the mark away.
+    dialoge.eingaben = {QString("Emil")};
+    p->fenster.PopupMenuPopup();
+    p->fenster.NeuerGeburtstag1->trigger();
+    EXPECT_TRUE(fett(8, 3));
+    ui.Geburtstage_ListBox->setCurrentRow(0);
+    dialoge.antworten = {true};
+    p->fenster.PopupMenuPopup();
+    p->fenster.Geburtstaglschen1->trigger();
+    EXPECT_FALSE(fett(8, 3));
+    // The same month of another year: the same days, without a new read.
+    dateien.zuruecksetzen();
+    ui.Jahr_Edit->setText("1990");
+    ASSERT_EQ(ui.Kalender->selectedDate(), QDate(1990, 8, 3));
+    EXPECT_EQ(ui.Kalender->dateTextFormat(QDate(1990, 8, 1)).fontWeight(), QFont::Bold);
+    EXPECT_NE(ui.Kalender->dateTextFormat(QDate(1990, 8, 3)).fontWeight(), QFont::Bold);
+    EXPECT_LE(blicke(), 2);
+}
+
 TEST_F(FestoraFenster, EintragEinesAnderenJahresBewegtJahrUndKalender) {
     Schreiben(2, 7, {{"Anna", 1990}, {"Bert", 2003}});
     auto p = Starten();
@@ -284,7 +395,11 @@ TEST_F(FestoraFenster, KalenderMonatslisteJahrfeldUndNamenStimmenImmerUeberein) 
         EXPECT_EQ(ui.Jahr_Edit->text(), QString::number(d.year()));
         EXPECT_EQ(ui.Kalender->monthShown(), d.month());
         EXPECT_EQ(ui.Kalender->yearShown(), d.year());
-        EXPECT_LE(dateien.aufrufe(plattform::Schritt::IstDatei) - ladenVorher, d == f.start ? 0 : 1);
+        // The day is loaded at most once; another month adds one look at each of its day
+        // files for the calendar's marks.
+        const bool andererMonat = d.month() != f.start.month() || d.year() != f.start.year();
+        EXPECT_LE(dateien.aufrufe(plattform::Schritt::IstDatei) - ladenVorher,
+                  (d == f.start ? 0 : 1) + (andererMonat ? d.daysInMonth() : 0));
         const QStringList namen = d.month() == 1 && d.day() == 1   ? QStringList{"Neujahr"}
                                   : d.month() == 8 && d.day() == 4 ? QStringList{"August"}
                                                                    : QStringList{};

@@ -2,6 +2,7 @@
 #include "Abgleichen.h"
 #include "Arbeitsordner.h"
 #include "Ablage.h"
+#include "Drucken.h"
 #include "Ordner.h"
 #include "Sicherung.h"
 
@@ -449,6 +450,7 @@ int Reparieren(Lauf& l, const Aufruf& a, const std::string& ordner) {
 
 int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, plattform::Dateisystem& dateien,
                       plattform::Uhr& uhr) {
+    if (!argumente.empty() && argumente[0] == "drucken") return Drucken_Ausfuehren(argumente, k, dateien, uhr);
     Lauf l{k, dateien, uhr};
     Aufruf a;
     const int argc = static_cast<int>(argumente.size());

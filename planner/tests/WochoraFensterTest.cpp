@@ -11,10 +11,12 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,32 @@ TTerminTag Tag(std::initializer_list<std::tuple<const char*, int, int>> termine)
     return tag;
 }
 
+// The text of a PDF file as pdftotext reads it, page by page in reading order.
+std::string Pdf_Text(const std::string& datei) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(datei), QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        ADD_FAILURE() << "pdftotext liest „" << datei << "“ nicht: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput().toStdString();
+}
+
+// Paints the week into a PDF file of the test instead of asking the user where to.
+class PdfDrucker final : public planer::Drucker {
+public:
+    explicit PdfDrucker(std::string d) : datei(std::move(d)) {}
+    std::string Drucken(QWidget* f, const planer::Druckwoche& woche) override {
+        ++aufrufe;
+        fenster = f;
+        return planer::Woche_Als_Pdf(woche, QString::fromStdString(datei));
+    }
+    std::string datei;
+    int aufrufe = 0;
+    QWidget* fenster = nullptr;
+};
+
 class WochoraFenster : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,6 +87,9 @@ protected:
         Aktiv_Zeigen(&p->fenster);
         return p;
     }
+    // After a dialog the desktop makes the window active again, and the focus comes back to
+    // where it was; offscreen the test does what the desktop does.
+    static void Zurueck(Wochora_Programm& p) { Aktiv_Zeigen(&p.fenster); }
 
     TempOrdner ordner;
     plattform::TestUhr uhr{lokal(2003, 3, 16, 12)}; // Sunday: the week of Monday 10 March
@@ -151,8 +182,12 @@ TEST_F(WochoraFenster, ProgrammeUndLinksGehenNurAnDenStarter) {
     QTest::mouseClick(p->fenster.Ui().Info_Button, Qt::LeftButton);
     std::vector<std::string> dateien_;
     for (const auto& a : starter.aufrufe) dateien_.push_back(a.datei);
-    EXPECT_EQ(dateien_, (std::vector<std::string>{"Rozova.exe", "Festora.exe", "http://www.example.org/wochora",
-                                                  "mailto:kontakt@example.org"}));
+    // The links are there where the build names the maker's addresses.
+    std::vector<std::string> erwartet{"Rozova.exe", "Festora.exe"};
+    const Info_Adressen adressen = Hersteller_Adressen();
+    if (!adressen.homepage.isEmpty()) erwartet.push_back("http://" + adressen.homepage.toStdString());
+    if (!adressen.mail.isEmpty()) erwartet.push_back("mailto:" + adressen.mail.toStdString());
+    EXPECT_EQ(dateien_, erwartet);
 }
 
 TEST_F(WochoraFenster, GeheZuAbgebrochenLaedtNeuUndUngueltigesDatumBleibtOffen) {
@@ -299,6 +334,180 @@ TEST_F(WochoraFenster, LoeschenMitJaUndNein) {
     EXPECT_EQ(dialoge.texte(), std::vector<std::string>(2, "Möchten Sie den markierten Termin wirklich löschen?"));
 }
 
+// The menu's commands from the keyboard, on the day list that has the focus: each key opens
+// what its entry opens, for that day, and does nothing where the entry is greyed.
+TEST_F(WochoraFenster, TastenDerTageslisteWieIhrMenue) {
+    Schreiben(MachDatum(2003, 3, 11), Tag({{"acht", 8, 9}, {"neun", 9, 10}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Di_Termine_ListView;
+    ASSERT_TRUE(Tab_Bis(liste));
+
+    // Insert and Ctrl+N: the new appointment's dialog for Tuesday.
+    for (const auto& [taste, mod] : {std::pair{Qt::Key_Insert, Qt::KeyboardModifiers{}},
+                                     std::pair{Qt::Key_N, Qt::KeyboardModifiers{Qt::ControlModifier}}}) {
+        bool gesehen = false;
+        Im_Naechsten_Modal([&](QWidget*) {
+            gesehen = true;
+            EXPECT_EQ(p->editor.windowTitle(), "Termin erstellen");
+            EXPECT_EQ(p->editor.Ui().Wochentag_Label->text(), "Dienstag, 11. März 2003");
+            ASSERT_EQ(Fokus(), p->editor.Ui().Beschreibung_Edit);
+            Tasten(taste == Qt::Key_Insert ? "Zahnarzt\t0705\t0730\n" : "!");
+        });
+        QTest::keyClick(Fokus(), taste, mod);
+        EXPECT_TRUE(gesehen) << taste;
+        Zurueck(*p);
+        ASSERT_EQ(Fokus(), liste);
+    }
+    ASSERT_EQ(liste->topLevelItemCount(), 3);
+    EXPECT_EQ(Zeile(liste, 0), (QStringList{"07:05 Uhr", "07:30 Uhr", "Zahnarzt"}));
+
+    // No row marked: Enter, F2 and Delete find their entries greyed.
+    for (Qt::Key taste : {Qt::Key_Return, Qt::Key_F2, Qt::Key_Delete})
+        EXPECT_FALSE(Oeffnet_Modal([&] { QTest::keyClick(Fokus(), taste); })) << taste;
+    EXPECT_TRUE(dialoge.protokoll.empty());
+
+    // A row marked with the arrow keys: Enter and F2 edit it, Escape leaves it as it was.
+    QTest::keyClick(Fokus(), Qt::Key_Down);
+    QTest::keyClick(Fokus(), Qt::Key_Down);
+    ASSERT_EQ(liste->selectedItems().value(0), liste->topLevelItem(1));
+    for (Qt::Key taste : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
+        bool gesehen = false;
+        Im_Naechsten_Modal([&](QWidget* w) {
+            gesehen = true;
+            EXPECT_EQ(p->editor.windowTitle(), "Termin bearbeiten");
+            EXPECT_EQ(p->editor.Ui().Beschreibung_Edit->text(), "acht");
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QTest::keyClick(Fokus(), taste, taste == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(gesehen) << taste;
+        Zurueck(*p);
+        ASSERT_EQ(Fokus(), liste);
+    }
+    Im_Naechsten_Modal([&](QWidget*) { Tasten("\t0815\t0900\n"); });
+    QTest::keyClick(Fokus(), Qt::Key_F2);
+    EXPECT_EQ(Zeile(liste, 1), (QStringList{"08:15 Uhr", "09:00 Uhr", "acht"}));
+    Zurueck(*p);
+    ASSERT_EQ(Fokus(), liste);
+
+    // Delete asks the menu's question: No keeps the appointment, Yes deletes it.
+    // The list, filled anew, has no current row: the first key marks the first row.
+    QTest::keyClick(Fokus(), Qt::Key_Down);
+    QTest::keyClick(Fokus(), Qt::Key_End);
+    ASSERT_EQ(liste->selectedItems().value(0), liste->topLevelItem(2));
+    dialoge.antworten = {false, true};
+    QTest::keyClick(Fokus(), Qt::Key_Delete);
+    EXPECT_EQ(liste->topLevelItemCount(), 3);
+    QTest::keyClick(Fokus(), Qt::Key_Delete);
+    ASSERT_EQ(liste->topLevelItemCount(), 2);
+    EXPECT_EQ(Zeile(liste, 1)[2], "acht");
+    EXPECT_EQ(dialoge.texte(), std::vector<std::string>(2, "Möchten Sie den markierten Termin wirklich löschen?"));
+    // Another day's list has its own day: Tab on to Wednesday, Insert there.
+    QTest::keyClick(Fokus(), Qt::Key_Tab);
+    ASSERT_EQ(Fokus(), p->fenster.Ui().Mi_Termine_ListView);
+    Im_Naechsten_Modal([&](QWidget*) {
+        EXPECT_EQ(p->editor.Ui().Wochentag_Label->text(), "Mittwoch, 12. März 2003");
+        Tasten("!");
+    });
+    QTest::keyClick(Fokus(), Qt::Key_Insert);
+}
+
+// Shift+F10 opens the day list's menu where the focus is, on every desktop, with the entries
+// set for that list.
+TEST_F(WochoraFenster, UmschaltF10OeffnetDasMenueDerTagesliste) {
+    Schreiben(MachDatum(2003, 3, 13), Tag({{"Arzt", 8, 9}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Do_Termine_ListView;
+    ASSERT_TRUE(Tab_Bis(liste));
+    QTest::keyClick(Fokus(), Qt::Key_Down);
+    bool gesehen = false;
+    Im_Naechsten_Modal([&](QWidget* w) {
+        gesehen = true;
+        EXPECT_EQ(p->editor.windowTitle(), "Termin bearbeiten");
+        EXPECT_EQ(p->editor.Ui().Wochentag_Label->text(), "Donnerstag, 13. März 2003");
+        EXPECT_EQ(p->editor.Ui().Beschreibung_Edit->text(), "Arzt");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Kontextmenue_Per_Tastatur(Qt::Key_B)); // "Termin &bearbeiten"
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(p->fenster.TerminLoeschen_MenuItem->isEnabled());
+    Zurueck(*p);
+    ASSERT_EQ(Fokus(), liste);
+    // On an empty day's list only "Neuer Termin" is offered.
+    QTest::keyClick(Fokus(), Qt::Key_Tab);
+    ASSERT_EQ(Fokus(), p->fenster.Ui().Fr_Termine_ListView);
+    EXPECT_TRUE(Kontextmenue_Per_Tastatur(Qt::Key_Escape));
+    EXPECT_FALSE(p->fenster.TerminBearbeiten_MenuItem->isEnabled());
+    EXPECT_FALSE(p->fenster.TerminLoeschen_MenuItem->isEnabled());
+    EXPECT_TRUE(p->fenster.NeuTermin_MenuItem->isEnabled());
+}
+
+// A description cut short with "…" shows its whole text where the mouse rests on it; a cell
+// shown whole shows no tooltip.
+TEST_F(WochoraFenster, GekuerzteBeschreibungZeigtSichGanzAlsTooltip) {
+    const char* lang = "Besprechung mit der Geschaeftsleitung ueber den Haushalt des naechsten Jahres";
+    Schreiben(MachDatum(2003, 3, 12), Tag({{lang, 8, 9}, {"kurz", 10, 11}}));
+    auto p = Starten();
+    auto* liste = p->fenster.Ui().Mi_Termine_ListView;
+    auto tipp = [&](int zeile, int spalte) {
+        QToolTip::hideText();
+        // A tooltip fades out: wait until the last one has gone.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        const QRect zelle = liste->visualRect(liste->model()->index(zeile, spalte));
+        QHelpEvent e(QEvent::ToolTip, zelle.center(), liste->viewport()->mapToGlobal(zelle.center()));
+        QApplication::sendEvent(liste->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipp(0, 2), QString::fromLatin1(lang));
+    EXPECT_EQ(tipp(1, 2), QString());
+    QToolTip::hideText();
+}
+
+// Ctrl+P prints the shown week, as the window shows it: the seven captions in order, each
+// day's rows under its caption with start, end and the whole description.
+TEST_F(WochoraFenster, StrgPDrucktDieGezeigteWoche) {
+    Schreiben(MachDatum(2003, 3, 11), Tag({{"Zahnarzt Dr. M\xFCller", 8, 9}, {"Mittag", 12, 13}}));
+    Schreiben(MachDatum(2003, 3, 16), Tag({{"Geburtstagsfeier bei Tante Erna mit Kaffee und Kuchen", 15, 18}}));
+    Schreiben(MachDatum(2003, 3, 18), Tag({{"nicht diese Woche", 8, 9}}));
+    auto p = Starten();
+    auto* drucker = new PdfDrucker(ordner.pfad() + "/woche.pdf");
+    p->drucker.reset(drucker);
+    ASSERT_TRUE(Tab_Bis(p->fenster.Ui().Di_Termine_ListView));
+    QTest::keyClick(Fokus(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(drucker->aufrufe, 1);
+    EXPECT_EQ(drucker->fenster, &p->fenster);
+    EXPECT_TRUE(dialoge.protokoll.empty());
+
+    const std::string text = Pdf_Text(drucker->datei);
+    auto& ui = p->fenster.Ui();
+    std::size_t stelle = 0;
+    // Everything in the window's order: a caption, then its day's rows.
+    auto danach = [&](const QString& teil) {
+        const std::size_t gefunden = text.find(teil.toStdString(), stelle);
+        EXPECT_NE(gefunden, std::string::npos) << "„" << teil.toStdString() << "“ fehlt nach Stelle " << stelle
+                                               << " in:\n" << text;
+        if (gefunden != std::string::npos) stelle = gefunden + teil.toStdString().size();
+    };
+    danach(ui.Montag_Label->text());
+    danach(ui.Dienstag_Label->text());
+    for (int r = 0; r < 2; ++r)
+        for (const QString& zelle : Zeile(ui.Di_Termine_ListView, r)) danach(zelle);
+    for (QLabel* l : {ui.Mittwoch_Label, ui.Donnerstag_Label, ui.Freitag_Label, ui.Samstag_Label, ui.Sonntag_Label})
+        danach(l->text());
+    danach(QStringLiteral("15:00 Uhr"));
+    danach(QStringLiteral("18:00 Uhr"));
+    // The description whole, though the list cuts it short; the PDF may break it into lines.
+    for (const char* wort : {"Geburtstagsfeier", "Tante", "Erna", "Kaffee", "Kuchen"}) danach(QString::fromLatin1(wort));
+    EXPECT_EQ(text.find("nicht diese Woche"), std::string::npos);
+    EXPECT_EQ(text.find("Montag, 17."), std::string::npos);
+
+    // A file that cannot be written is said, and the window carries on.
+    drucker->datei = ordner.pfad() + "/fehlt/woche.pdf";
+    QTest::keyClick(Fokus(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialoge.protokoll,
+              (std::vector<TestDialoge::Eintrag>{
+                  {"Fehler", "Die Datei „" + drucker->datei + "“ lässt sich nicht schreiben!"}}));
+}
+
 TEST_F(WochoraFenster, MenueBei19Und20TerminenUndSpaltenbreiten) {
     TTerminTag tag;
     TerminTag_Leeren(tag);
@@ -327,6 +536,9 @@ TEST_F(WochoraFenster, MenueBei19Und20TerminenUndSpaltenbreiten) {
     EXPECT_EQ(p->fenster.Liste(0)->topLevelItemCount(), 20);
     p->fenster.PopupMenuPopup(0);
     EXPECT_FALSE(p->fenster.NeuTermin_MenuItem->isEnabled());
+    // Nor does its key: Insert on the full list opens nothing.
+    p->fenster.Liste(0)->setFocus();
+    EXPECT_FALSE(Oeffnet_Modal([&] { QTest::keyClick(p->fenster.Liste(0), Qt::Key_Insert); }));
 
     // Sunday narrows at four rows.
     Im_Naechsten_Modal([&](QWidget*) {

@@ -169,6 +169,24 @@ inline void Im_Naechsten_Modal(std::function<void(QWidget*)> aktion, Modal_Wahl 
     w.takt.start();
 }
 
+// Runs tat and gives whether a modal window opened meanwhile; one that does is closed at
+// once, so that a window that should not have come cannot hold the test.
+inline bool Oeffnet_Modal(const std::function<void()>& tat) {
+    bool offen = false;
+    QTimer wache;
+    wache.setInterval(5);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget()) {
+            offen = true;
+            detail::Modale_Schliessen();
+        }
+    });
+    wache.start();
+    tat();
+    QTest::qWait(20);
+    return offen || QApplication::activeModalWidget() != nullptr;
+}
+
 // Types text of any characters, umlauts and the euro sign included.
 inline void Tippen(QWidget* w, const QString& text) {
     for (QChar c : text) {
@@ -206,6 +224,18 @@ inline void Tasten(const QString& folge) {
     }
 }
 
+// Tab from the focused widget until ziel (or a widget inside it) has the focus, as a user
+// gets there; gives whether it did within one round of any window of the suite.
+inline bool Tab_Bis(QWidget* ziel) {
+    for (int i = 0; i < 40; ++i) {
+        QWidget* f = Fokus();
+        if (!f) return false;
+        if (f == ziel || ziel->isAncestorOf(f)) return true;
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    return false;
+}
+
 // Shows a window as the active one, so that its access keys (Alt+letter) work.
 inline void Aktiv_Zeigen(QWidget* w) {
     w->show();
@@ -226,11 +256,12 @@ inline void Zugriffstaste(QWidget* w, Qt::Key taste) {
     QTest::qWait(150);
 }
 
-// The user's way into a context menu: the right mouse button on w at pos (the press a desktop
-// turns into a context-menu request), then the entry's access key on the menu. Gives whether
+namespace detail {
+
+// Opens a context menu with oeffnen and presses the entry's access key on it. Gives whether
 // a menu opened; one that opens and is not closed by the key is closed after a while, with a
 // failure, so that nothing waits forever.
-inline bool Kontextmenue_Waehlen(QWidget* w, QPoint pos, Qt::Key taste) {
+inline bool Menue_Waehlen(const std::function<void()>& oeffnen, Qt::Key taste) {
     bool offen = false;
     QElapsedTimer seit;
     seit.start();
@@ -250,11 +281,37 @@ inline bool Kontextmenue_Waehlen(QWidget* w, QPoint pos, Qt::Key taste) {
         }
     });
     takt.start();
-    QContextMenuEvent e(QContextMenuEvent::Mouse, pos, w->mapToGlobal(pos));
-    QApplication::sendEvent(w, &e);
+    oeffnen();
     // A menu that did not open has had its chance once the look is over.
     while (takt.isActive()) QTest::qWait(5);
     return offen;
+}
+
+} // namespace detail
+
+// The user's way into a context menu: the right mouse button on w at pos (the press a desktop
+// turns into a context-menu request), then the entry's access key on the menu. Gives whether
+// a menu opened; one that opens and is not closed by the key is closed after a while, with a
+// failure, so that nothing waits forever.
+inline bool Kontextmenue_Waehlen(QWidget* w, QPoint pos, Qt::Key taste) {
+    return detail::Menue_Waehlen(
+        [&] {
+            QContextMenuEvent e(QContextMenuEvent::Mouse, pos, w->mapToGlobal(pos));
+            QApplication::sendEvent(w, &e);
+        },
+        taste);
+}
+
+// The same from the keyboard: Shift+F10 to the focused widget, then the entry's access key.
+inline bool Kontextmenue_Per_Tastatur(Qt::Key taste) {
+    return detail::Menue_Waehlen(
+        [] {
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier);
+            else
+                ADD_FAILURE() << "keine Taste ohne Fokus";
+        },
+        taste);
 }
 
 } // namespace testhilfe

@@ -2,6 +2,7 @@
 #include "AufAb.h"
 #include "Info_Unit.h"
 #include "QtTesthilfe.h"
+#include "Start.h"
 #include "TestPlattform.h"
 #include "Vorlesen.h"
 #include "Zeichensatz.h"
@@ -116,10 +117,13 @@ TEST_F(GemeinsamFenster, SpeicherbarMachenBehaeltWasGehtUndDenCursor) {
     }
 }
 
+// Addresses of a build that names them; the dialog takes whatever it is given.
+const Info_Adressen test_adressen{QStringLiteral("wochora.test/seite"), QStringLiteral("team@wochora.test")};
+
 TEST_F(GemeinsamFenster, InfoLinksGehenAnDenStarterUndSonstNichts) {
     for (Programm p : {Programm::Wochora, Programm::Festora, Programm::Lunox, Programm::Rozova}) {
         plattform::AufzeichnenderStarter starter;
-        TInfo_Fenster info(p, starter);
+        TInfo_Fenster info(p, starter, nullptr, test_adressen);
         info.show();
         auto& ui = info.Ui();
         QTest::mouseClick(ui.Homepage_Label, Qt::LeftButton);
@@ -128,39 +132,73 @@ TEST_F(GemeinsamFenster, InfoLinksGehenAnDenStarterUndSonstNichts) {
                                                            ui.Version, ui.ProgramIcon, ui.Panel1})
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
         ASSERT_EQ(starter.aufrufe.size(), 2u);
-        EXPECT_EQ(starter.aufrufe[0].datei, "http://www.example.org/wochora");
-        EXPECT_EQ(starter.aufrufe[1].datei, "mailto:kontakt@example.org");
+        EXPECT_EQ(starter.aufrufe[0].datei, "http://wochora.test/seite");
+        EXPECT_EQ(starter.aufrufe[1].datei, "mailto:team@wochora.test");
         EXPECT_EQ(ui.ProductName->text(), Info_Fuer(p).ProductName);
         EXPECT_EQ(info.size(), QSize(272, Info_Fuer(p).ClientHoehe));
         EXPECT_EQ(ui.Comments->isVisible(), p != Programm::Wochora);
     }
 }
 
-// A link opens once per click, and only when the button comes up over it.
-TEST_F(GemeinsamFenster, InfoLinkEinmalProKlick) {
+// Every program shows the one version that --version prints, the project's.
+TEST_F(GemeinsamFenster, InfoZeigtDieVersionDesAufrufs) {
+    EXPECT_STREQ(gemeinsam::Version(), WOCHORA_VERSION);
+    for (Programm p : {Programm::Wochora, Programm::Festora, Programm::Lunox, Programm::Rozova}) {
+        plattform::AufzeichnenderStarter starter;
+        TInfo_Fenster info(p, starter);
+        EXPECT_EQ(info.Ui().Version->text(), QStringLiteral("Version " WOCHORA_VERSION));
+    }
+}
+
+// A build that names no address shows neither its caption nor a link that leads nowhere.
+TEST_F(GemeinsamFenster, InfoOhneAdresseZeigtKeinenLink) {
+    const Info_Adressen faelle[] = {{}, {test_adressen.homepage, {}}, {{}, test_adressen.mail}};
+    for (const Info_Adressen& a : faelle) {
+        SCOPED_TRACE(a.homepage.toStdString() + "|" + a.mail.toStdString());
+        plattform::AufzeichnenderStarter starter;
+        TInfo_Fenster info(Programm::Festora, starter, nullptr, a);
+        info.show();
+        auto& ui = info.Ui();
+        EXPECT_EQ(ui.Download_Label->isVisible(), !a.homepage.isEmpty());
+        EXPECT_EQ(ui.Homepage_Label->isVisible(), !a.homepage.isEmpty());
+        EXPECT_EQ(ui.Kontakt_Label->isVisible(), !a.mail.isEmpty());
+        EXPECT_EQ(ui.Mail_Label->isVisible(), !a.mail.isEmpty());
+        // Clicked where the hidden links would stand: nothing is opened.
+        for (QLabel* l : {ui.Homepage_Label, ui.Mail_Label})
+            if (!l->isVisible())
+                QTest::mouseClick(ui.Panel1, Qt::LeftButton, {}, l->geometry().center());
+        EXPECT_TRUE(starter.aufrufe.empty());
+    }
+}
+
+// The links take the palette's colour for links, also when the palette turns dark while the
+// dialog lives; what is painted is that colour, readable on the dark background.
+TEST_F(GemeinsamFenster, InfoLinksInDerLinkfarbeDerPalette) {
     plattform::AufzeichnenderStarter starter;
-    TInfo_Fenster info(Programm::Rozova, starter);
-    testhilfe::Aktiv_Zeigen(&info);
+    TInfo_Fenster info(Programm::Rozova, starter, nullptr, test_adressen);
+    info.show();
     QLabel* mail = info.Ui().Mail_Label;
-    const QPoint mitte = mail->rect().center();
-    // A real double click: press, release, the double-click press, release.
-    QTest::mouseClick(mail, Qt::LeftButton, {}, mitte);
-    QTest::mouseDClick(mail, Qt::LeftButton, {}, mitte);
-    QTest::mouseRelease(mail, Qt::LeftButton, {}, mitte);
-    EXPECT_EQ(starter.aufrufe.size(), 1u);
-    // Pressed on the link, released beside it: nothing.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mousePress(mail, Qt::LeftButton, {}, mitte);
-    QTest::mouseRelease(mail, Qt::LeftButton, {}, QPoint(mitte.x(), mail->height() + 20));
-    // Pressed elsewhere, released over the link: nothing either.
-    QTest::mousePress(info.Ui().Version, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseRelease(mail, Qt::LeftButton, {}, mitte);
-    EXPECT_EQ(starter.aufrufe.size(), 1u);
-    QTest::mouseClick(mail, Qt::RightButton, {}, mitte);
-    EXPECT_EQ(starter.aufrufe.size(), 1u);
-    QTest::mouseClick(mail, Qt::LeftButton, {}, mitte);
-    ASSERT_EQ(starter.aufrufe.size(), 2u);
-    EXPECT_EQ(starter.aufrufe[1].datei, "mailto:kontakt@example.org");
+    EXPECT_EQ(mail->palette().color(mail->foregroundRole()), info.palette().color(QPalette::Link));
+
+    QPalette dunkel = info.palette();
+    dunkel.setColor(QPalette::Window, QColor(32, 32, 32));
+    dunkel.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dunkel.setColor(QPalette::Link, QColor(140, 190, 255));
+    info.setPalette(dunkel);
+    for (QLabel* link : {info.Ui().Homepage_Label, mail}) {
+        EXPECT_EQ(link->palette().color(link->foregroundRole()), QColor(140, 190, 255));
+        EXPECT_EQ(link->palette().color(QPalette::Window), QColor(32, 32, 32));
+        const QImage bild = link->grab().toImage();
+        int linkfarbe = 0, blau = 0;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x) {
+                const QColor c = bild.pixelColor(x, y);
+                linkfarbe += c == QColor(140, 190, 255);
+                blau += c == QColor(0, 0, 255);
+            }
+        EXPECT_GT(linkfarbe, 0) << "der Link ist nicht in der Linkfarbe gemalt";
+        EXPECT_EQ(blau, 0) << "der Link ist fest blau gemalt";
+    }
 }
 
 TEST_F(GemeinsamFenster, InfoSchliesstMitEnterUndEscape) {

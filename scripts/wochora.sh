@@ -525,7 +525,8 @@ paket_pruefen() {
   local inhalt fehlt=0
   inhalt=$(dpkg-deb -c "$deb" | awk '{print $6}')
   for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova,wochora-kalender} \
-           ./usr/share/applications/{wochora,festora,lunox,rozova}.desktop ./etc/xdg/autostart/lunox.desktop \
+           ./usr/share/applications/{wochora,festora,lunox,rozova,wochora-kalender}.desktop \
+           ./etc/xdg/autostart/lunox.desktop ./usr/share/bash-completion/completions/wochora-kalender \
            ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/{wochora,festora,lunox,rozova}.png \
            ./usr/share/man/man1/{wochora,festora,lunox,rozova,wochora-kalender}.1.gz \
            ./usr/share/metainfo/de.wochora.{wochora,festora,lunox,rozova}.metainfo.xml \

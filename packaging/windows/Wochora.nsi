@@ -155,45 +155,50 @@ FunctionEnd
 ; $R1 becomes the German list of Wochora, Festora and Rozova from $Ordner that still run
 ; ("" when none), $R2 their number.
 Function ${UN}VomBenutzerZuBeenden
+  ; Belegt uses $0 to $3.
   Push $0
   Push $1
+  Push $2
   Push $3
   Push $4
+  Push $5
+  Push $6
   StrCpy $R1 ""
   StrCpy $R2 0
-  StrCpy $3 ""
+  StrCpy $5 ""
   ${ForEach} $4 1 3 + 1
     ${Select} $4
       ${Case} 1
-        StrCpy $0 "Wochora"
+        StrCpy $6 "Wochora"
       ${Case} 2
-        StrCpy $0 "Festora"
+        StrCpy $6 "Festora"
       ${CaseElse}
-        StrCpy $0 "Rozova"
+        StrCpy $6 "Rozova"
     ${EndSelect}
-    Push $0
-    StrCpy $0 "$Ordner\$0.exe"
+    StrCpy $0 "$Ordner\$6.exe"
     Call ${UN}Belegt
-    Pop $0
     ${If} $1 = 1
       IntOp $R2 $R2 + 1
-      ${If} $3 != ""
+      ${If} $5 != ""
         ${If} $R1 == ""
-          StrCpy $R1 $3
+          StrCpy $R1 $5
         ${Else}
-          StrCpy $R1 "$R1, $3"
+          StrCpy $R1 "$R1, $5"
         ${EndIf}
       ${EndIf}
-      StrCpy $3 $0
+      StrCpy $5 $6
     ${EndIf}
   ${Next}
   ${If} $R1 == ""
-    StrCpy $R1 $3
+    StrCpy $R1 $5
   ${Else}
-    StrCpy $R1 "$R1 und $3"
+    StrCpy $R1 "$R1 und $5"
   ${EndIf}
+  Pop $6
+  Pop $5
   Pop $4
   Pop $3
+  Pop $2
   Pop $1
   Pop $0
 FunctionEnd
@@ -510,25 +515,31 @@ Function LunoxWiederStarten
   ${EndIf}
 FunctionEnd
 
-; $0, a size in KB, as "850 KB", "12,3 MB" or "1,2 GB" in $1.
+; $0, a size in KB, as "850 KB", "12,3 MB" or "1,2 GB" in $1; 64-bit, for today's disks.
 Function GroesseText
-  ${If} $0 < 1024
+  System::Int64Op $0 < 1024
+  Pop $2
+  ${If} $2 = 1
     StrCpy $1 "$0 KB"
     Return
   ${EndIf}
   StrCpy $2 "MB"
   StrCpy $3 1024
-  ${If} $0 >= 1048576
+  System::Int64Op $0 < 1048576
+  Pop $4
+  ${If} $4 = 0
     StrCpy $2 "GB"
     StrCpy $3 1048576
   ${EndIf}
-  IntOp $1 $0 / $3
+  System::Int64Op $0 / $3
+  Pop $1
   ; The tenth, rounded down as NSIS does.
   System::Int64Op $0 * 10
   Pop $4
   System::Int64Op $4 / $3
   Pop $4
-  IntOp $4 $4 % 10
+  System::Int64Op $4 % 10
+  Pop $4
   StrCpy $1 "$1,$4 $2"
 FunctionEnd
 
@@ -550,16 +561,17 @@ Function GroessenZeigen
     Call GroesseText
     GetDlgItem $2 $5 1023
     SendMessage $2 ${WM_SETTEXT} 0 "STR:Benötigter Speicher: $1"
-    GetDlgItem $2 $5 1024
     ${GetRoot} "$INSTDIR" $0
-    ClearErrors
-    ${DriveSpace} "$0\" "/D=F /S=K" $0
-    ${If} ${Errors}
-      SendMessage $2 ${WM_SETTEXT} 0 "STR:"
-    ${Else}
+    System::Call 'kernel32::GetDiskFreeSpaceExW(w "$0\", *l .r4, p 0, p 0) i .r3'
+    StrCpy $1 ""
+    ${If} $3 <> 0
+      System::Int64Op $4 / 1024
+      Pop $0
       Call GroesseText
-      SendMessage $2 ${WM_SETTEXT} 0 "STR:Verfügbarer Speicher: $1"
+      StrCpy $1 "Verfügbarer Speicher: $1"
     ${EndIf}
+    GetDlgItem $2 $5 1024
+    SendMessage $2 ${WM_SETTEXT} 0 "STR:$1"
   ${EndIf}
   Pop $5
   Pop $4

@@ -11,6 +11,7 @@ namespace {
 
 std::wstring Suche;
 bool Gefunden = false;
+bool Schliessen = false;
 
 void Ausgeben(const std::wstring& text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
@@ -51,6 +52,10 @@ BOOL CALLBACK Oben(HWND w, LPARAM) {
     const std::wstring t = Text(w);
     if (t.find(Suche) == std::wstring::npos) return TRUE;
     Gefunden = true;
+    if (Schliessen) {
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
     Ausgeben(t);
     EnumChildWindows(w, Kind, 0);
     return TRUE;
@@ -59,11 +64,12 @@ BOOL CALLBACK Oben(HWND w, LPARAM) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: Fenstertexte TITELTEIL\n");
+    Schliessen = argc == 3 && lstrcmpW(argv[1], L"--schliessen") == 0;
+    if (argc != 2 && !Schliessen) {
+        std::fprintf(stderr, "Aufruf: Fenstertexte [--schliessen] TITELTEIL\n");
         return 2;
     }
-    Suche = argv[1];
+    Suche = argv[argc - 1];
     EnumWindows(Oben, 0);
     return Gefunden ? 0 : 1;
 }

@@ -50,7 +50,8 @@ struct Lauf {
 
 std::string Uhrzeit(std::uint8_t stunde, std::uint8_t minute) {
     // Zeit_Text gives "hh:mm Uhr"; a script wants the time alone.
-    return dateistrg::Zeit_Text(stunde, minute).substr(0, dateistrg::Zeit_Text(stunde, minute).size() - 4);
+    const std::string t = dateistrg::Zeit_Text(stunde, minute);
+    return t.substr(0, t.size() - 4);
 }
 
 std::string Iso(Datum d) {
@@ -192,7 +193,8 @@ int Liste(Lauf& l, const Aufruf& a, const std::string& ordner) {
         if (!lesbar) nichtLesbar.push_back(d);
     }
     Ausgeben(l, a, &bereich, eintraege, nichtLesbar);
-    if (eintraege.empty() && !a.json)
+    // Where a day could not be read, nobody knows that the range is empty.
+    if (eintraege.empty() && nichtLesbar.empty() && !a.json)
         l.k.aus << "Keine Termine und keine Geburtstage vom " << Datum_Text(bereich.von) << " bis "
                 << Datum_Text(bereich.bis) << ".\n";
     return nichtLesbar.empty() ? 0 : 1;
@@ -244,7 +246,9 @@ int Suchen(Lauf& l, const Aufruf& a, const std::string& ordner) {
     if (!g.vollstaendig) l.Melden("Der Ordner „" + ordner + "“ ließ sich nicht ganz lesen; es fehlt vielleicht etwas.");
     const bool ganz = g.nichtLesbar.empty() && g.geburtstageNichtLesbar.empty() && g.vollstaendig;
     Ausgeben(l, a, nullptr, eintraege, g.nichtLesbar);
-    if (eintraege.empty() && !a.json) l.Melden("Kein Termin und kein Geburtstag enthält „" + muster + "“.");
+    if (eintraege.empty() && !a.json)
+        l.Melden(ganz ? "Kein Termin und kein Geburtstag enthält „" + muster + "“."
+                      : "In dem, was sich lesen ließ, enthält kein Termin und kein Geburtstag „" + muster + "“.");
     return ganz ? 0 : 1;
 }
 

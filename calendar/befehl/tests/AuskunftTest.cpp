@@ -142,6 +142,10 @@ TEST_F(Auskunft, NichtLesbarerTagWirdGenannt) {
         << r.fehler;
     EXPECT_NE(r.fehler.find("Die Geburtstage vom 08.03.2026 konnten nicht gelesen werden"), std::string::npos)
         << r.fehler;
+    // A range of nothing but that day is not reported as empty.
+    const auto nur = Aufrufen({"liste", "--von", "06.03.2026", "--bis", "06.03.2026"});
+    EXPECT_EQ(nur.code, 1);
+    EXPECT_EQ(nur.aus, "");
     const auto j = Aufrufen({"liste", "--json"});
     EXPECT_EQ(j.code, 1);
     EXPECT_NE(j.aus.find("\"nicht_lesbar\": [\"2026-03-06\", \"2026-03-08\"]"), std::string::npos) << j.aus;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using namespace kalender;
@@ -305,6 +306,35 @@ TEST_F(Auskunft, ImportProbeSagtVorherWasDerImportTut) {
     const auto fehlt = Aufrufen({"import", "--probe", "--ordner", temp.pfad() + "/neu", datei});
     EXPECT_EQ(fehlt.code, 1);
     EXPECT_FALSE(std::filesystem::exists(temp.pfad() + "/neu"));
+}
+
+// Every command and option of --help is in the manual page and in the shell's completion, so
+// that neither falls behind the command.
+TEST(AuskunftTexte, HilfeManseiteUndVervollstaendigungGleich) {
+    std::istringstream ein;
+    std::ostringstream aus, fehler;
+    Konsole k{ein, aus, fehler};
+    plattform::TestUhr uhr{plattform::lokal(2026, 3, 5, 12, 0)};
+    ASSERT_EQ(Befehl_Ausfuehren({"--help"}, k, plattform::systemDateisystem(), uhr), 0);
+    const auto lesen = [](const char* datei) {
+        std::ifstream f(datei);
+        std::ostringstream t;
+        t << f.rdbuf();
+        std::string s = t.str();
+        // roff writes a dash as "\-".
+        for (std::size_t p; (p = s.find("\\-")) != std::string::npos;)
+            s.erase(p, 1);
+        return s;
+    };
+    const std::string man = lesen(KALENDER_MANSEITE), bash = lesen(KALENDER_VERVOLLSTAENDIGUNG);
+    ASSERT_FALSE(man.empty());
+    ASSERT_FALSE(bash.empty());
+    for (const char* wort : {"export", "import", "sync", "liste", "suchen", "neu", "oeffnen", "--ordner", "--von",
+                             "--bis", "--probe", "--json", "--loeschen-erlauben"}) {
+        EXPECT_NE(aus.str().find(wort), std::string::npos) << wort;
+        EXPECT_NE(man.find(wort), std::string::npos) << wort;
+        EXPECT_NE(bash.find(wort), std::string::npos) << wort;
+    }
 }
 
 TEST(AuskunftTexte, JsonUndVergleich) {

@@ -2,6 +2,7 @@
 // presses Enter on "Importieren", and finds the appointments in the day files; on day files
 // that the store made in a folder of the test's own, with the clock on 5 March 2026.
 #include "IcsImport_Unit.h"
+#include "Oeffnen.h"
 #include "QtTesthilfe.h"
 #include "Tagesregeln.h"
 #include "Testhilfe.h"
@@ -119,6 +120,34 @@ TEST_F(IcsImport, AbbrechenUndKeinKalender) {
     EXPECT_FALSE(Teil<QPushButton>(f, "Importieren_Button")->isEnabled());
     EXPECT_EQ(Teil<QPushButton>(f, "Abbrechen_Button")->text(), QStringLiteral("&Schließen"));
     EXPECT_EQ(f.Ergebnis(), 2);
+}
+
+// Which calls get the window: the command oeffnen, wherever the options stand; a folder that
+// happens to be named so is no command, and --help stays the command line's.
+TEST(Oeffnen, WelcherAufrufDasFensterBekommt) {
+    struct Fall {
+        std::vector<std::string> argumente;
+        bool fenster;
+    };
+    const Fall faelle[] = {
+        {{"oeffnen", "a.ics"}, true},
+        {{"--ordner", "/o", "oeffnen", "a.ics"}, true},
+        {{"--ordner=/o", "oeffnen", "a.ics"}, true},
+        {{"--ordner", "oeffnen", "import", "a.ics"}, false},
+        {{"import", "oeffnen"}, false},
+        {{"oeffnen", "--help"}, false},
+        {{"--version", "oeffnen"}, false},
+        {{}, false},
+    };
+    for (const auto& f : faelle) {
+        std::vector<std::string> alle{"wochora-kalender"};
+        alle.insert(alle.end(), f.argumente.begin(), f.argumente.end());
+        std::vector<char*> argv;
+        for (auto& a : alle)
+            argv.push_back(a.data());
+        EXPECT_EQ(kalender::Oeffnen_Aufruf(static_cast<int>(argv.size()), argv.data()), f.fenster)
+            << (f.argumente.empty() ? "" : f.argumente[0]);
+    }
 }
 
 } // namespace

@@ -117,7 +117,11 @@ source scripts/xvfb-starten.sh
 #  - the quiet uninstallation (the entry's QuietUninstallString), which waits for its work and
 #    says the result in its exit code: given up while Wochora's question is unanswered, then
 #    while Lunox runs: nothing stays but the working folder and %LOCALAPPDATA%\Programs;
-#  - an update over an installation for all users as earlier versions made it.
+#  - an update over an installation for all users as earlier versions made it;
+#  - the installer as a user clicks through it: the licence page, the folder page with its
+#    sizes in German, the last page whose checked "Wochora jetzt starten" starts Wochora and
+#    Lunox; the licence beside the programs; the uninstaller's page, which says that the day
+#    files stay (the pages' texts read by Fenstertexte.exe, built for the check).
 #   windows_installer_pruefen <build folder>
 windows_installer_pruefen() {
   local bau=$1
@@ -273,6 +277,7 @@ windows_installer_pruefen() {
       ! x86_64-w64-mingw32-objdump -h "$ordner/$p.exe" | grep -q '\.debug_' || fehler "$p.exe nicht gestrippt"
     done
     [ -f "$menue/StartUp/Lunox.lnk" ] || fehler "Autostart von Lunox fehlt"
+    cmp -s "$ordner/COPYING.txt" COPYING || fehler "die Lizenz COPYING.txt fehlt im Programmordner"
     [ -d "$roaming/Wochora" ] || fehler "Arbeitsordner fehlt"
     eintrag=$(reg_lesen "HKCU\\$deinstall")
     grep -qxF "    InstallLocation    REG_SZ    $winordner" <<<"$eintrag" || fehler "InstallLocation falsch: $eintrag"
@@ -320,7 +325,7 @@ windows_installer_pruefen() {
     done
     [ "$(sha256sum <"$ordner/Deinstallieren.exe")" = "$deinstallieren" ] || fehler "Deinstallieren.exe nicht neu"
     local rest
-    rest=$(find "$ordner" -mindepth 1 ! -name '*.exe')
+    rest=$(find "$ordner" -mindepth 1 ! -name '*.exe' ! -name COPYING.txt)
     [ -z "$rest" ] || fehler "Reste der Aktualisierung: $rest"
     for p in Wochora Festora Rozova; do
       nicht laeuft_unter_wine "$p" || fehler "$p läuft nach der Aktualisierung noch"
@@ -369,8 +374,58 @@ windows_installer_pruefen() {
     [ "$(ausfuehren "$installer" /S)" -eq 0 ] || fehler "Installation nach der alten schlug fehl"
     grep -qF "$winordner\\Wochora.exe" <<<"$(strings -el "$menue/Wochora/Wochora.lnk")" || fehler "Verknüpfung nach der alten Installation"
     [ -f "$roaming/Wochora/01. 01. 27.dat" ] || fehler "Tagesdatei verloren"
+
+    # Page by page, as a user goes through it, with no program running. A page's texts, once
+    # the window whose title holds $1 shows $2; nothing when it does not come.
+    local fenstertexte="$bau/bin/Fenstertexte.exe"
+    seite() {
+      local t
+      for _ in $(seq 240); do
+        if t=$(wine "$fenstertexte" "$1" 2>/dev/null </dev/null); then
+          t=$(tr -d '\r' <<<"$t")
+          grep -qF -- "$2" <<<"$t" && { echo "$t"; return 0; }
+        fi
+        sleep 0.25
+      done
+      return 1
+    }
+    weg() { ! wine "$fenstertexte" "$1" >/dev/null 2>&1 </dev/null; }
+    # A key to the installer's window, where the user's keys go.
+    taste() {
+      local f
+      f=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+      [ -n "$f" ] || fehler "kein Fenster „$1“ für die Taste $2"
+      xdotool windowfocus --sync "$f" key "$2"
+    }
+    local seite_text titel="Installation von Wochora"
+    im_hintergrund "$installer"
+    seite "$titel" "GNU GENERAL PUBLIC LICENSE" >/dev/null || fehler "keine Seite mit der Lizenz"
+    taste "$titel" Return
+    seite_text=$(seite "$titel" "Benötigter Speicher:") || fehler "keine Seite für den Ordner"
+    grep -qxE 'Benötigter Speicher: [0-9]+( KB|,[0-9] [MG]B)' <<<"$seite_text" &&
+      grep -qxE 'Verfügbarer Speicher: [0-9]+( KB|,[0-9] [MG]B)' <<<"$seite_text" ||
+      fehler "Größen nicht deutsch geschrieben: $seite_text"
+    ! grep -q 'Nullsoft' <<<"$seite_text" || fehler "die Seiten nennen NSIS"
+    taste "$titel" Return
+    seite_text=$(seite "$titel" "Wochora jetzt starten") || fehler "keine letzte Seite"
+    grep -qxF '[x] Wochora jetzt starten' <<<"$seite_text" || fehler "„Wochora jetzt starten“ nicht angekreuzt"
+    taste "$titel" Return
+    [ "$(ergebnis_abwarten Installation)" -eq 0 ] || fehler "Installation von Hand schlug fehl: $(cat "$ergebnis")"
+    bis 90 fenster_sichtbar '^Wochora$' || fehler "die letzte Seite startete Wochora nicht"
+    bis 60 fenster_sichtbar "$lunox_fenster" || fehler "die letzte Seite startete Lunox nicht"
+    cmp -s "$ordner/COPYING.txt" COPYING || fehler "die Lizenz COPYING.txt fehlt nach der Installation von Hand"
+    # The uninstaller's first page, and its cancel: nothing removed.
+    (wine "$winordner\\Deinstallieren.exe" >/dev/null 2>&1 </dev/null &)
+    seite_text=$(seite "Deinstallation von Wochora" "Ihre Termine und Geburtstage") ||
+      fehler "die Deinstallation sagt nicht, dass die Termine und Geburtstage bleiben"
+    grep -qF "bleiben erhalten" <<<"$seite_text" || fehler "die Deinstallation sagt nicht, dass die Tagesdateien bleiben"
+    wine "$fenstertexte" --schliessen "Deinstallation von Wochora" >/dev/null 2>&1 </dev/null
+    bis 60 weg "Deinstallation von Wochora" || fehler "die Deinstallation schloss nicht"
+    [ -f "$ordner/Wochora.exe" ] && [ -n "$(reg_lesen "HKCU\\$deinstall")" ] ||
+      fehler "die abgebrochene Deinstallation entfernte etwas"
     echo "Windows-Installation geprüft: für den Benutzer, Symbole, Versionsangaben, Manifest, Aktualisierung mit" \
-      "laufenden Programmen, Deinstallation mit laufendem Lunox, Wechsel von der Installation für alle Benutzer"
+      "laufenden Programmen, Deinstallation mit laufendem Lunox, Wechsel von der Installation für alle Benutzer," \
+      "Seiten von Hand (Lizenz, Größen, Wochora und Lunox starten, Deinstallation lässt die Tagesdateien)"
   ) || rc=$?
   rm -rf "$prefix"
   return $rc
@@ -526,7 +581,8 @@ paket_pruefen() {
   local inhalt fehlt=0
   inhalt=$(dpkg-deb -c "$deb" | awk '{print $6}')
   for f in ./usr/lib/wochora/{Wochora,Festora,Lunox,Rozova}.exe ./usr/bin/{wochora,festora,lunox,rozova,wochora-kalender} \
-           ./usr/share/applications/{wochora,festora,lunox,rozova}.desktop ./etc/xdg/autostart/lunox.desktop \
+           ./usr/share/applications/{wochora,festora,lunox,rozova,wochora-kalender}.desktop \
+           ./etc/xdg/autostart/lunox.desktop ./usr/share/bash-completion/completions/wochora-kalender \
            ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/{wochora,festora,lunox,rozova}.png \
            ./usr/share/man/man1/{wochora,festora,lunox,rozova,wochora-kalender}.1.gz \
            ./usr/share/metainfo/de.wochora.{wochora,festora,lunox,rozova}.metainfo.xml \

@@ -3,6 +3,7 @@
 #include "Arbeitsordner.h"
 #include "Ablage.h"
 #include "Drucken.h"
+#include "Auskunft.h"
 #include "Ordner.h"
 #include "Sicherung.h"
 
@@ -15,18 +16,85 @@
 #include <iterator>
 #include <sstream>
 
-
 namespace kalender {
+
+void KonsolenMelder::Fehler(const std::string& t) { fehler_ << "wochora-kalender: " << t << '\n'; }
+void KonsolenMelder::Hinweis(const std::string& t) { fehler_ << "wochora-kalender: " << t << '\n'; }
+
+// The working folder as the launchers find it, the setting file included, so that the sync
+// from a timer works in the folder that the programs use.
+std::optional<std::string> Arbeitsordner_Finden(const std::optional<std::string>& ordner, std::string& fehler) {
+    if (ordner && ordner->empty()) {
+        fehler = "--ordner braucht einen Ordner.";
+        return std::nullopt;
+    }
+    plattform::Aufruf aufruf;
+    aufruf.benutzerordner = true;
+    aufruf.ordner = ordner;
+    const plattform::Ordnerwahl wahl = plattform::Arbeitsordner_Waehlen(aufruf, plattform::systemUmgebung());
+    if (!wahl.fehler.empty()) {
+        fehler = wahl.fehler + " Bitte --ordner angeben.";
+        return std::nullopt;
+    }
+    return wahl.ordner;
+}
+
+std::optional<Gelesen> Importdatei_Lesen(const std::string& datei, std::istream& standardeingabe,
+                                         const Zeitraum& bereich, std::string& fehler) {
+    std::string text;
+    if (datei == "-") {
+        text.assign(std::istreambuf_iterator<char>(standardeingabe), {});
+        if (standardeingabe.bad()) {
+            fehler = "Die Standardeingabe konnte nicht gelesen werden.";
+            return std::nullopt;
+        }
+    } else {
+        std::ifstream ein(datei, std::ios::binary);
+        std::ostringstream puffer;
+        if (ein) puffer << ein.rdbuf();
+        if (!ein || ein.bad() || std::filesystem::is_directory(datei)) {
+            fehler = "Die Datei „" + datei + "“ konnte nicht gelesen werden.";
+            return std::nullopt;
+        }
+        text = puffer.str();
+    }
+    Gelesen gelesen = Kalender_Lesen(text, bereich, true);
+    if (!gelesen.ok && !gelesen.abgebrochen.empty())
+        fehler = "„" + datei + "“ bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen.";
+    else if (!gelesen.ok)
+        fehler = "„" + datei + "“ ist keine iCalendar-Datei; nichts eingetragen.";
+    if (!gelesen.ok) return std::nullopt;
+    return gelesen;
+}
+
+bool Importordner_Anlegen(const std::string& ordner, std::string& fehler) {
+    // Only the last folder is made: a missing network share must not become a local folder.
+    std::error_code f;
+    if (std::filesystem::is_directory(ordner, f) || std::filesystem::create_directory(ordner, f)) return true;
+    fehler = "Den Ordner „" + ordner + "“ gibt es nicht, und er ließ sich nicht anlegen.";
+    return false;
+}
+
+Zeitraum Importzeitraum(Datum heute) {
+    const Datum inEinemJahr = heute + std::chrono::years{1};
+    return {heute, inEinemJahr.ok() ? inEinemJahr : Datum{inEinemJahr.year() / 2 / 28}};
+}
+
 namespace {
 
 constexpr const char* Hilfe =
     R"(Aufruf: wochora-kalender export [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [DATEI|-]
-        wochora-kalender import [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] DATEI|-
+        wochora-kalender import [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [--probe] DATEI|-
         wochora-kalender sync [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [--loeschen-erlauben]
                               KALENDERORDNER
         wochora-kalender sichern [--ordner ORDNER] ZIEL
         wochora-kalender wiederherstellen-ordner [--ordner ORDNER] [--ueberschreiben] ARCHIV
         wochora-kalender reparieren [--ordner ORDNER] [--ja]
+        wochora-kalender liste [--ordner ORDNER] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [--json]
+        wochora-kalender suchen [--ordner ORDNER] [--json] TEXT
+        wochora-kalender neu [--ordner ORDNER] TT.MM.JJJJ HH:MM HH:MM TEXT
+        wochora-kalender oeffnen [--ordner ORDNER] DATEI
+        wochora-kalender drucken [--ordner ORDNER] --woche TT.MM.JJJJ DATEI.pdf
 
 Tauscht die Termine und Geburtstage der Tagesdateien mit jedem anderen Kalender
 im iCalendar-Format (.ics) aus.
@@ -40,7 +108,8 @@ im iCalendar-Format (.ics) aus.
            Wiederholungen im Zeitraum ausgeschrieben. Ein Termin, der schon
            eingetragen ist, wird nicht noch einmal eingetragen. Jährliche
            ganztägige Termine, die als Geburtstag gekennzeichnet sind,
-           kommen in die Geburtstagsdateien.
+           kommen in die Geburtstagsdateien. Mit --probe wird nichts
+           eingetragen, nur gezeigt, was eingetragen würde.
   sync     gleicht die Tagesdateien in beide Richtungen mit KALENDERORDNER ab,
            einem Ordner mit einer .ics-Datei je Termin, wie ihn vdirsyncer mit
            einem Kalenderserver (CalDAV) abgleicht: was seit dem letzten Abgleich
@@ -75,6 +144,22 @@ im iCalendar-Format (.ics) aus.
            und setzt nach Rückfrage ihre Zeit aus dem Stempel. Eine Datei, die
            keine ganze, gültige Tagesdatei ist, bleibt, wie sie ist, und wird
            genannt.
+  liste    zeigt die Termine und Geburtstage der nächsten 7 Tage (ab heute),
+           einen je Zeile: Tag, Datum, Uhrzeit und Text; Geburtstage mit Namen
+           und, wo das Geburtsjahr bekannt ist, dem Alter. Ein Tag, dessen
+           Datei nicht lesbar ist, wird auf der Fehlerausgabe genannt.
+  suchen   zeigt jeden Termin und jeden Geburtstag, dessen Text TEXT enthält,
+           aus allen Tagesdateien; groß oder klein geschrieben gilt gleich
+           (ä findet Ä). Geburtstage stehen am nächsten Geburtstag ab heute.
+  neu      trägt einen Termin ein, geprüft wie im Terminfenster von Wochora:
+           Uhrzeiten von 00:00 bis 23:59, mindestens eine Minute, keine
+           Überschneidung, höchstens 20 am Tag. TEXT darf mehrere Wörter
+           haben, höchstens 255 Zeichen, nur Zeichen, die eine Tagesdatei
+           speichern kann.
+  oeffnen  zeigt in einem Fenster, was aus DATEI (.ics) eingetragen würde,
+           und trägt es mit „Importieren“ ein, nach den Regeln von import.
+  drucken  schreibt die Woche, in der TT.MM.JJJJ liegt, als PDF-Datei, wie
+           Wochora sie mit Strg+P druckt (mehr mit: drucken --help).
 
 Optionen:
   --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
@@ -86,6 +171,9 @@ Optionen:
                    sonst vor 30 Tagen bis in einem Jahr. Er umfasst weniger
                    als 100 Jahre, denn der Name einer Tagesdatei kehrt in jedem
                    Jahrhundert wieder.
+  --json           bei liste und suchen: ein JSON-Objekt für Skripte (siehe
+                   man wochora-kalender)
+  --probe          bei import: nichts eintragen, nur berichten
   --loeschen-erlauben
                    beim Abgleich: die fehlenden Termine wurden wirklich
                    gelöscht; sie werden auch auf der anderen Seite gelöscht
@@ -112,18 +200,13 @@ dann wird nichts abgeglichen). Beim Sichern, Wiederherstellen und Reparieren:
 1 einige Tage nicht übernommen oder nicht repariert (jeder wird genannt),
 2 Aufruf falsch, Ordner oder Archiv nicht lesbar, Archiv abgelehnt (dann wird
 nichts geschrieben).
+Bei liste und suchen: 0 alle Tage gelesen, 1 ein Tag war nicht lesbar,
+2 Aufruf falsch. Bei neu: 0 eingetragen, 1 vom Tag abgelehnt (die Meldung
+des Terminfensters, etwa „Zu diesem Zeitpunkt beginnt bereits ein Termin!“),
+2 Aufruf falsch oder die Tagesdatei nicht lesbar oder nicht gespeichert
+(dann wird nichts eingetragen). Bei oeffnen: wie import; 3, wenn das Fenster
+ohne Importieren geschlossen wurde.
 )";
-
-// The store's messages go where a user of the command reads them.
-class KonsolenMelder final : public dateistrg::Melder {
-public:
-    explicit KonsolenMelder(std::ostream& fehler) : fehler_(fehler) {}
-    void Fehler(const std::string& t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
-    void Hinweis(const std::string& t) override { fehler_ << "wochora-kalender: " << t << '\n'; }
-
-private:
-    std::ostream& fehler_;
-};
 
 struct Lauf {
     Konsole& k;
@@ -141,24 +224,11 @@ struct Aufruf {
     bool loeschenErlaubt = false;
     bool ueberschreiben = false;
     bool ja = false;
+    bool probe = false;
 };
 
-// The working folder as the launchers find it, the setting file included, so that the sync
-// from a timer works in the folder that the programs use.
 std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
-    if (a.ordner && a.ordner->empty()) {
-        fehler = "--ordner braucht einen Ordner.";
-        return std::nullopt;
-    }
-    plattform::Aufruf aufruf;
-    aufruf.benutzerordner = true;
-    aufruf.ordner = a.ordner;
-    const plattform::Ordnerwahl wahl = plattform::Arbeitsordner_Waehlen(aufruf, plattform::systemUmgebung());
-    if (!wahl.fehler.empty()) {
-        fehler = wahl.fehler + " Bitte --ordner angeben.";
-        return std::nullopt;
-    }
-    return wahl.ordner;
+    return Arbeitsordner_Finden(a.ordner, fehler);
 }
 
 int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
@@ -192,53 +262,21 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
 
 int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
     if (!a.datei) return l.Aufruffehler("import braucht eine Datei (oder - für die Standardeingabe).");
-    std::string text;
-    if (*a.datei == "-") {
-        text.assign(std::istreambuf_iterator<char>(l.k.ein), {});
-        if (l.k.ein.bad()) return l.Aufruffehler("Die Standardeingabe konnte nicht gelesen werden.");
-    } else {
-        std::ifstream ein(*a.datei, std::ios::binary);
-        std::ostringstream puffer;
-        if (ein) puffer << ein.rdbuf();
-        if (!ein || ein.bad() || std::filesystem::is_directory(*a.datei))
-            return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht gelesen werden.");
-        text = puffer.str();
-    }
-    const Gelesen gelesen = Kalender_Lesen(text, bereich, true);
-    if (!gelesen.ok && !gelesen.abgebrochen.empty())
-        return l.Aufruffehler("„" + *a.datei + "“ bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen.");
-    if (!gelesen.ok) return l.Aufruffehler("„" + *a.datei + "“ ist keine iCalendar-Datei; nichts eingetragen.");
-
-    // Only the last folder is made: a missing network share must not become a local folder.
-    std::error_code f;
-    if (!std::filesystem::is_directory(ordner, f) && !std::filesystem::create_directory(ordner, f))
-        return l.Aufruffehler("Den Ordner „" + ordner + "“ gibt es nicht, und er ließ sich nicht anlegen.");
+    std::string fehler;
+    const auto gelesen = Importdatei_Lesen(*a.datei, l.k.ein, bereich, fehler);
+    if (!gelesen) return l.Aufruffehler(fehler);
+    // A trial changes nothing, not even the folder: a missing one reads as empty.
+    if (!a.probe && !Importordner_Anlegen(ordner, fehler)) return l.Aufruffehler(fehler);
 
     KonsolenMelder melder(l.k.fehler);
     dateistrg::Umgebung u{l.dateien, l.uhr, melder};
     dateistrg::TerminSpeicher termine(u);
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
-    const Importbericht bericht = Ordner_Eintragen(o, gelesen.termine);
-    const Importbericht geburtstagsbericht = Geburtstage_Eintragen(o, gelesen.geburtstage);
-
-    const std::size_t uebersprungen = gelesen.uebersprungen.size() + bericht.uebersprungen.size() +
-                                      geburtstagsbericht.uebersprungen.size() +
-                                      static_cast<std::size_t>(gelesen.ausserhalb.anzahl);
-    if (const std::string z = Ausserhalb_Zeile(gelesen, bereich); !z.empty()) l.k.aus << "Übersprungen: " << z << '\n';
-    for (const auto& z : gelesen.uebersprungen)
-        l.k.aus << "Übersprungen: " << z << '\n';
-    for (const auto& z : bericht.uebersprungen)
-        l.k.aus << "Übersprungen: " << z << '\n';
-    for (const auto& z : geburtstagsbericht.uebersprungen)
-        l.k.aus << "Übersprungen: " << z << '\n';
-    if (!gelesen.abgebrochen.empty()) l.k.aus << gelesen.abgebrochen << '\n';
-    l.k.aus << bericht.neu << (bericht.neu == 1 ? " Termin" : " Termine");
-    if (!gelesen.geburtstage.empty())
-        l.k.aus << " und " << geburtstagsbericht.neu << (geburtstagsbericht.neu == 1 ? " Geburtstag" : " Geburtstage");
-    l.k.aus << " eingetragen, " << bericht.vorhanden + geburtstagsbericht.vorhanden << " schon vorhanden, "
-            << uebersprungen << " übersprungen.\n";
-    return uebersprungen == 0 && gelesen.abgebrochen.empty() ? 0 : 1;
+    const Einfuhr e = Kalender_Einfuehren(o, *gelesen, bereich, a.probe);
+    for (const auto& z : e.zeilen)
+        l.k.aus << z << '\n';
+    return e.code;
 }
 
 // What the guard found, in the user's words, and how to go on.
@@ -256,12 +294,12 @@ std::string Schwund_Text(const Schwund& w, const std::string& ordner, const std:
             termine(w.bekannt) + ".";
     else
         t = "Seit dem letzten Abgleich fehlen " + std::to_string(w.fort) + " von " + std::to_string(w.bekannt) +
-            (w.bekannt == 1 ? " Termin" : " Terminen") +
-            " im Zeitraum " + zeitraum + " (" + std::to_string(w.hier) + " in den Tagesdateien, " +
-            std::to_string(w.dort) + " im Kalenderordner).";
-    return t + "\nZum Schutz des Kalenders wurde nichts gelöscht und nichts geändert, weder hier noch im "
-               "Kalenderordner (und so auch nicht auf dem Server).\nWurden die Termine wirklich gelöscht, "
-               "bestätigen Sie das mit einem Abgleich von Hand:\n  wochora-kalender sync --loeschen-erlauben " +
+            (w.bekannt == 1 ? " Termin" : " Terminen") + " im Zeitraum " + zeitraum + " (" + std::to_string(w.hier) +
+            " in den Tagesdateien, " + std::to_string(w.dort) + " im Kalenderordner).";
+    return t +
+           "\nZum Schutz des Kalenders wurde nichts gelöscht und nichts geändert, weder hier noch im "
+           "Kalenderordner (und so auch nicht auf dem Server).\nWurden die Termine wirklich gelöscht, "
+           "bestätigen Sie das mit einem Abgleich von Hand:\n  wochora-kalender sync --loeschen-erlauben " +
            vdir;
 }
 
@@ -299,9 +337,8 @@ int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitra
     dateistrg::TerminSpeicher termine(u);
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
-    const Abgleichbericht b =
-        Ordner_Abgleichen(o, vdir, z, bereich, u.uhr.jetzt(), Lokale_Zone(), a.loeschenErlaubt,
-                          plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
+    const Abgleichbericht b = Ordner_Abgleichen(o, vdir, z, bereich, u.uhr.jetzt(), Lokale_Zone(), a.loeschenErlaubt,
+                                                plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
     for (const auto& z : b.fehler)
         l.k.fehler << "wochora-kalender: " << z << '\n';
     if (b.schwund) {
@@ -323,8 +360,8 @@ int Abgleichen(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitra
     l.k.aus << "Abgleich " << Datum_Text(bereich.von) << " bis " << Datum_Text(bereich.bis) << ": " << b.uebernommen
             << " in die Tagesdateien übernommen, " << b.entfernt << " dort entfernt; " << b.geschrieben
             << " in den Kalenderordner geschrieben, " << b.geaendert << " dort geändert, " << b.geloescht
-            << " dort gelöscht; " << b.geburtstage
-            << (b.geburtstage == 1 ? " Geburtstag" : " Geburtstage") << " geschrieben.\n";
+            << " dort gelöscht; " << b.geburtstage << (b.geburtstage == 1 ? " Geburtstag" : " Geburtstage")
+            << " geschrieben.\n";
     return b.meldungen.empty() && b.fehler.empty() ? 0 : 1;
 }
 
@@ -484,6 +521,10 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
             a.ueberschreiben = true;
         } else if (arg == "--ja") {
             a.ja = true;
+        } else if (arg == "--probe") {
+            a.probe = true;
+        } else if (a.befehl.empty() && Auskunft_Befehl(arg)) {
+            return Auskunft_Ausfuehren(argumente, k, dateien, uhr, Hilfe);
         } else if (a.befehl.empty() && (arg == "export" || arg == "import" || arg == "sync" || arg == "sichern" ||
                                         arg == "wiederherstellen-ordner" || arg == "reparieren")) {
             a.befehl = arg;
@@ -496,8 +537,10 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
         }
     }
     if (a.befehl.empty())
-        return l.Aufruffehler("Bitte export, import, sync, sichern, wiederherstellen-ordner oder reparieren angeben.");
+        return l.Aufruffehler("Bitte export, import, sync, liste, suchen, neu, sichern, wiederherstellen-ordner oder reparieren "
+                              "angeben.");
     if (a.loeschenErlaubt && a.befehl != "sync") return l.Aufruffehler("--loeschen-erlauben gilt nur für sync.");
+    if (a.probe && a.befehl != "import") return l.Aufruffehler("--probe gilt nur für import.");
     if (a.ueberschreiben && a.befehl != "wiederherstellen-ordner")
         return l.Aufruffehler("--ueberschreiben gilt nur für wiederherstellen-ordner.");
     if (a.ja && a.befehl != "reparieren") return l.Aufruffehler("--ja gilt nur für reparieren.");
@@ -519,9 +562,8 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
         const int jahrhundert = static_cast<int>(heute.year()) / 100 * 100;
         bereich = {dateistrg::MachDatum(jahrhundert, 1, 1), dateistrg::MachDatum(jahrhundert + 99, 12, 31)};
     } else {
-        const Datum inEinemJahr = heute + std::chrono::years{1};
-        bereich = {a.befehl == "sync" ? dateistrg::PlusTage(heute, -30) : heute,
-                   inEinemJahr.ok() ? inEinemJahr : Datum{inEinemJahr.year() / 2 / 28}};
+        bereich = Importzeitraum(heute);
+        if (a.befehl == "sync") bereich.von = dateistrg::PlusTage(heute, -30);
     }
     for (auto [text, ziel] : {std::pair{&a.von, &bereich.von}, std::pair{&a.bis, &bereich.bis}}) {
         if (!*text) continue;

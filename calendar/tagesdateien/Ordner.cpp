@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace kalender {
 using namespace dateistrg;
@@ -66,6 +67,7 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
             o.geburtstage.GeburtstagTag_Lesen(o.Datei(n), gt);
             if (o.geburtstage.DateiFehler() != 0) {
                 g.fehler.push_back("„" + n + "“ wurde nicht ausgegeben.");
+                g.geburtstageNichtLesbar.emplace_back(tag, monat);
                 continue;
             }
             for (int k = 0; k < GeburtstagTag_Anzahl(gt); ++k)
@@ -84,9 +86,16 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
 namespace {
 
 template <class Speicher, class Tag>
-Tagesausgang Tag_Aendern(Speicher& speicher, const std::string& name, const std::function<bool(Tag&)>& aendern) {
+Tagesausgang Tag_Aendern(Speicher& speicher, const std::string& name, const std::function<bool(Tag&)>& aendern,
+                         bool probe = false) {
     Tagesstand<Tag> tag;
     speicher.Laden(name, tag.tag, tag.stand);
+    // A trial takes the day as the change would find it now, and refuses what the change
+    // would refuse, but keeps the result in memory.
+    if (probe) {
+        if (!tag.stand.Ersetzbar()) return Tagesausgang::NichtLesbar;
+        return aendern(tag.tag) ? Tagesausgang::Gespeichert : Tagesausgang::Unveraendert;
+    }
     // The store applies the change anew to a day that a planner saved meanwhile, so that the
     // import never overwrites it, and refuses a day that could not be read; each round
     // starts from the day as read then. Its reasons are told per appointment here.
@@ -112,7 +121,7 @@ Tagesausgang TerminTag_Aendern(TerminSpeicher& speicher, const std::string& name
     return Tag_Aendern(speicher, name, aendern);
 }
 
-Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine) {
+Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine, bool probe) {
     Importbericht bericht;
     std::map<Datum, std::vector<const Vorhaben*>> nachTag;
     for (const auto& v : termine)
@@ -127,7 +136,7 @@ Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine) 
             std::string grund;
         };
         std::vector<Ergebnis> ergebnisse;
-        const auto ausgang = TerminTag_Aendern(o.termine, o.Datei(TerminDateiName(tag)), [&](TTerminTag& t) {
+        const std::function<bool(TTerminTag&)> aendern = [&](TTerminTag& t) {
             ergebnisse.clear();
             bool geaendert = false;
             for (const Vorhaben* v : liste) {
@@ -137,7 +146,8 @@ Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine) 
                 ergebnisse.push_back({v, e, grund});
             }
             return geaendert;
-        });
+        };
+        const auto ausgang = Tag_Aendern(o.termine, o.Datei(TerminDateiName(tag)), aendern, probe);
         if (ausgang == Tagesausgang::NichtLesbar) {
             for (const Vorhaben* v : liste)
                 bericht.uebersprungen.push_back(Zeile(*v, "die Tagesdatei ist nicht lesbar"));
@@ -163,7 +173,7 @@ std::string Geburtstag_Zeile(const GeburtstagEintrag& g, const std::string& grun
     return "Geburtstag „" + Utf8_Von_Cp1252(g.geburtstag.Name.Text()) + "“ am " + tag + ": " + grund;
 }
 
-Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintrag>& geburtstage) {
+Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintrag>& geburtstage, bool probe) {
     Importbericht bericht;
     std::map<std::pair<int, int>, std::vector<const GeburtstagEintrag*>> nachTag;
     for (const auto& g : geburtstage)
@@ -195,7 +205,8 @@ Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintr
             }
             return geaendert;
         };
-        const auto ausgang = Tag_Aendern(o.geburtstage, o.Datei(GeburtstagDateiName(tag.second, tag.first)), aendern);
+        const auto ausgang =
+            Tag_Aendern(o.geburtstage, o.Datei(GeburtstagDateiName(tag.second, tag.first)), aendern, probe);
         for (std::size_t k = 0; k < liste.size(); ++k) {
             const GeburtstagEintrag& g = *liste[k];
             if (ausgang == Tagesausgang::NichtLesbar)
@@ -212,6 +223,35 @@ Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintr
         }
     }
     return bericht;
+}
+
+Einfuhr Kalender_Einfuehren(Ordner& o, const Gelesen& gelesen, const Zeitraum& bereich, bool probe) {
+    Einfuhr e;
+    for (const Vorhaben& v : gelesen.termine) {
+        if (!e.erster || v.tag < *e.erster) e.erster = v.tag;
+        if (!e.letzter || *e.letzter < v.tag) e.letzter = v.tag;
+    }
+    e.termine = Ordner_Eintragen(o, gelesen.termine, probe);
+    e.geburtstage = Geburtstage_Eintragen(o, gelesen.geburtstage, probe);
+    e.uebersprungen = gelesen.uebersprungen.size() + e.termine.uebersprungen.size() +
+                      e.geburtstage.uebersprungen.size() + static_cast<std::size_t>(gelesen.ausserhalb.anzahl);
+    if (const std::string z = Ausserhalb_Zeile(gelesen, bereich); !z.empty()) e.zeilen.push_back("Übersprungen: " + z);
+    for (const std::vector<std::string>* liste :
+         {&gelesen.uebersprungen, &std::as_const(e.termine.uebersprungen), &std::as_const(e.geburtstage.uebersprungen)})
+        for (const auto& z : *liste)
+            e.zeilen.push_back("Übersprungen: " + z);
+    if (!gelesen.abgebrochen.empty()) e.zeilen.push_back(gelesen.abgebrochen);
+
+    const int termine = e.termine.neu, geburtstage = e.geburtstage.neu;
+    std::string anzahl = std::to_string(termine) + (termine == 1 ? " Termin" : " Termine");
+    if (!gelesen.geburtstage.empty())
+        anzahl += " und " + std::to_string(geburtstage) + (geburtstage == 1 ? " Geburtstag" : " Geburtstage");
+    const std::string rest = std::to_string(e.termine.vorhanden + e.geburtstage.vorhanden) + " schon vorhanden, " +
+                             std::to_string(e.uebersprungen) + " übersprungen.";
+    const std::string summe = probe ? "Einzutragen: " + anzahl + "; " + rest : anzahl + " eingetragen, " + rest;
+    e.zeilen.push_back(summe);
+    e.code = e.uebersprungen == 0 && gelesen.abgebrochen.empty() ? 0 : 1;
+    return e;
 }
 
 } // namespace kalender

@@ -20,11 +20,12 @@ struct Ordner {
 };
 
 struct Gesammelt {
-    std::vector<TerminEintrag> termine;         // by date and start
-    std::vector<GeburtstagEintrag> geburtstage; // by month and day
-    std::vector<std::string> fehler;            // days that could not be read
-    std::vector<Datum> nichtLesbar;             // those of them within the range
-    bool vollstaendig = true;                   // false: the folder could not be listed whole
+    std::vector<TerminEintrag> termine;                      // by date and start
+    std::vector<GeburtstagEintrag> geburtstage;              // by month and day
+    std::vector<std::string> fehler;                         // days that could not be read
+    std::vector<Datum> nichtLesbar;                          // those of them within the range
+    std::vector<std::pair<int, int>> geburtstageNichtLesbar; // birthday days (day, month) not read
+    bool vollstaendig = true;                                // false: the folder could not be listed whole
 };
 // Every appointment of the range and every birthday of the folder.
 Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich);
@@ -40,10 +41,24 @@ struct Importbericht {
     int neu = 0, vorhanden = 0;
     std::vector<std::string> uebersprungen;
 };
-// Adds the appointments day by day, each day read and saved once.
-Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine);
+// Adds the appointments day by day, each day read and saved once. With probe, every day is
+// read and changed in memory alone: the report tells what the import would do, and nothing
+// is written.
+Importbericht Ordner_Eintragen(Ordner& o, const std::vector<Vorhaben>& termine, bool probe = false);
 // Adds the birthdays to their birthday files as the birthday planner would (sorted by name, at
-// most 10 a day); a name that the day has already counts as there.
-Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintrag>& geburtstage);
+// most 10 a day); a name that the day has already counts as there. probe as above.
+Importbericht Geburtstage_Eintragen(Ordner& o, const std::vector<GeburtstagEintrag>& geburtstage, bool probe = false);
+
+// A read calendar put into the folder, or with probe only looked at: the command line and the
+// dialog that opens a file show the same lines, so that what the user is shown before the
+// import is what the import then does.
+struct Einfuhr {
+    Importbericht termine, geburtstage;
+    std::size_t uebersprungen = 0;        // events and entries left out, those outside the range included
+    std::optional<Datum> erster, letzter; // the dates of the file's appointments within the range
+    std::vector<std::string> zeilen;      // "Übersprungen: …" per entry, the break-off, the sum last
+    int code = 0;                         // 0 everything entered (or there), 1 something left out
+};
+Einfuhr Kalender_Einfuehren(Ordner& o, const Gelesen& gelesen, const Zeitraum& bereich, bool probe);
 
 } // namespace kalender

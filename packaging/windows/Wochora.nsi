@@ -1,11 +1,12 @@
 ; The suite's Windows installer, for the current user alone and without administrator rights:
 ; the four programs into %LOCALAPPDATA%\Programs\Wochora, German Start-menu shortcuts that
 ; start each program in the user's working folder %APPDATA%\Wochora, App Paths so that the
-; shell finds Festora.exe and Rozova.exe by their bare names, Lunox at login, and an
+; shell finds Festora.exe and Rozova.exe by their bare names, Lunox at login, the licence as a
+; page and as COPYING.txt beside the programs, a last page that starts Wochora and Lunox, and an
 ; uninstaller that never touches the day files. Running programs of the suite are asked to
 ; end before their files are replaced or removed; none is ever killed.
 ;   makensis -DQUELLE=<folder with the four programs> -DSYMBOLE=<folder with wochora.ico>
-;            -DZIEL=<installer.exe> -DVERSION=x.y.z Wochora.nsi
+;            -DZIEL=<installer.exe> -DVERSION=x.y.z [-DLIZENZ=<COPYING>] Wochora.nsi
 ; Exit codes: 0 done, 1 cancelled by the user, 2 a program of the suite still runs (nothing
 ; was replaced or removed), 3 an older installation for all users is in the way, 4 the
 ; uninstaller could not remove everything.
@@ -16,9 +17,14 @@ Target amd64-unicode
   !error "Aufruf: makensis -DQUELLE=<Ordner> -DSYMBOLE=<Ordner> -DZIEL=<Datei> -DVERSION=<Version> Wochora.nsi"
 !endif
 
+!ifndef LIZENZ
+  !define LIZENZ "${__FILEDIR__}/../../COPYING"
+!endif
+
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include WordFunc.nsh
+!include MUI2.nsh
 
 !define APP_PATHS "Software\Microsoft\Windows\CurrentVersion\App Paths"
 !define DEINSTALL "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wochora"
@@ -35,19 +41,34 @@ ManifestDPIAware true
 SetCompressor /SOLID lzma
 ; A file that cannot be written ends the installation instead of being skipped.
 AllowSkipFiles off
-Icon "${SYMBOLE}\wochora.ico"
-UninstallIcon "${SYMBOLE}\wochora.ico"
+; The line at the bottom of each page names no tool.
+BrandingText " "
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1031 "ProductName" "Wochora"
 VIAddVersionKey /LANG=1031 "FileDescription" "Wochora-Installation"
 VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "LegalCopyright" "Wochora-Team"
 
-LoadLanguageFile "${NSISDIR}\Contrib\Language files\German.nlf"
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ICON "${SYMBOLE}\wochora.ico"
+!define MUI_UNICON "${SYMBOLE}\wochora.ico"
+!insertmacro MUI_PAGE_LICENSE "${LIZENZ}"
+; NSIS writes sizes with a decimal point ("12.3 MB"); the folder page gets them in German.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW GroessenZeigen
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+; Checked: whoever installs mostly wants to begin. Lunox comes along, as it does at login.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Wochora jetzt starten"
+!define MUI_FINISHPAGE_RUN_FUNCTION ProgrammeStarten
+!insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Die Programme von Wochora werden aus dem unten angegebenen Ordner entfernt. \
+  Ihre Termine und Geburtstage (die Tagesdateien in Ihrem Arbeitsordner) bleiben erhalten. \
+  $_CLICK"
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "German"
+; The sizes on the folder page are written by GroessenZeigen.
+SpaceTexts none
 
 ; The folder whose programs are to end: this installation's or an older one's.
 Var Ordner
@@ -124,6 +145,57 @@ Function ${UN}LaufendeSuchen
     StrCpy $R0 "$R0 und $R7"
   ${EndIf}
   Pop $R7
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; $R1 becomes the German list of Wochora, Festora and Rozova from $Ordner that still run
+; ("" when none), $R2 their number.
+Function ${UN}VomBenutzerZuBeenden
+  ; Belegt uses $0 to $3.
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  StrCpy $R1 ""
+  StrCpy $R2 0
+  StrCpy $5 ""
+  ${ForEach} $4 1 3 + 1
+    ${Select} $4
+      ${Case} 1
+        StrCpy $6 "Wochora"
+      ${Case} 2
+        StrCpy $6 "Festora"
+      ${CaseElse}
+        StrCpy $6 "Rozova"
+    ${EndSelect}
+    StrCpy $0 "$Ordner\$6.exe"
+    Call ${UN}Belegt
+    ${If} $1 = 1
+      IntOp $R2 $R2 + 1
+      ${If} $5 != ""
+        ${If} $R1 == ""
+          StrCpy $R1 $5
+        ${Else}
+          StrCpy $R1 "$R1, $5"
+        ${EndIf}
+      ${EndIf}
+      StrCpy $5 $6
+    ${EndIf}
+  ${Next}
+  ${If} $R1 == ""
+    StrCpy $R1 $5
+  ${Else}
+    StrCpy $R1 "$R1 und $5"
+  ${EndIf}
+  Pop $6
+  Pop $5
   Pop $4
   Pop $3
   Pop $2
@@ -317,15 +389,21 @@ Function ${UN}ProgrammeBeenden
     ${If} $R0 == ""
       Return
     ${EndIf}
-    ${If} $R6 = 1
-      StrCpy $R1 "$R0 läuft noch und muss vorher beendet werden."
+    ; The box names no button: Windows writes them in its own language. Lunox is this
+    ; installer's to end; the user is asked only for the programs that may hold input.
+    Call ${UN}VomBenutzerZuBeenden
+    ${If} $R1 == ""
+      StrCpy $R1 "Lunox hat sich noch nicht beendet. Versuchen Sie es in einem Augenblick noch einmal."
+    ${ElseIf} $R2 = 1
+      StrCpy $R1 "$R1 läuft noch. Bitte beenden Sie es; fragt es, ob es wirklich beendet werden soll, \
+        antworten Sie mit „Ja“. Versuchen Sie es dann noch einmal."
     ${Else}
-      StrCpy $R1 "$R0 laufen noch und müssen vorher beendet werden."
+      StrCpy $R1 "$R1 laufen noch. Bitte beenden Sie sie; fragt eines, ob es wirklich beendet werden soll, \
+        antworten Sie mit „Ja“. Versuchen Sie es dann noch einmal."
     ${EndIf}
     DetailPrint $R1
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R1$\r$\n$\r$\nBitte beenden Sie es selbst; fragt ein Programm, ob es \
-      wirklich beendet werden soll, antworten Sie mit „Ja“. Klicken Sie dann auf „Wiederholen“.$\r$\n$\r$\n„Abbrechen“ \
-      lässt alles, wie es ist." /SD IDCANCEL IDRETRY weiter
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R1$\r$\n$\r$\nWer abbricht, behält alles, wie es war." \
+      /SD IDCANCEL IDRETRY weiter
     Call ${UN}FragenSchliessen
     Return
     weiter:
@@ -355,11 +433,11 @@ Function AlteInstallationEntfernen
     ${GetParent} $AlteDeinstallation $Ordner
     ${IfThen} ${Silent} ${|} SetErrorLevel 3 ${|}
     ${IfThen} ${Silent} ${|} Quit ${|}
-    MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Auf diesem Computer ist noch eine ältere Installation von Wochora für \
+    MessageBox MB_YESNO|MB_ICONQUESTION "Auf diesem Computer ist noch eine ältere Installation von Wochora für \
       alle Benutzer, in „$Ordner“. Die neue Installation gehört nur Ihnen und braucht keine Administratorrechte; \
       die ältere muss vorher mit ihrer eigenen Deinstallation entfernt werden, und die fragt nach \
-      Administratorrechten.$\r$\n$\r$\nIhre Termine und Geburtstage bleiben erhalten.$\r$\n$\r$\n„OK“ startet die \
-      Deinstallation der älteren Installation, „Abbrechen“ beendet diese Installation." IDOK entfernen
+      Administratorrechten.$\r$\n$\r$\nIhre Termine und Geburtstage bleiben erhalten.$\r$\n$\r$\nSoll die \
+      Deinstallation der älteren Installation jetzt starten? Sonst endet diese Installation." IDYES entfernen
     SetErrorLevel 3
     Quit
     entfernen:
@@ -376,8 +454,8 @@ Function AlteInstallationEntfernen
     ${Else}
       ; The uninstaller hands over to a copy of itself and returns at once: the user says
       ; when it is done.
-      MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Wenn die Deinstallation der älteren Installation beendet ist, klicken \
-        Sie auf „OK“." IDOK weiter
+      MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Bestätigen Sie, sobald die Deinstallation der älteren Installation \
+        beendet ist." IDOK weiter
       SetErrorLevel 3
       Quit
       weiter:
@@ -437,6 +515,88 @@ Function LunoxWiederStarten
   ${EndIf}
 FunctionEnd
 
+; $0, a size in KB, as "850 KB", "12,3 MB" or "1,2 GB" in $1; 64-bit, for today's disks.
+Function GroesseText
+  System::Int64Op $0 < 1024
+  Pop $2
+  ${If} $2 = 1
+    StrCpy $1 "$0 KB"
+    Return
+  ${EndIf}
+  StrCpy $2 "MB"
+  StrCpy $3 1024
+  System::Int64Op $0 < 1048576
+  Pop $4
+  ${If} $4 = 0
+    StrCpy $2 "GB"
+    StrCpy $3 1048576
+  ${EndIf}
+  System::Int64Op $0 / $3
+  Pop $1
+  ; The tenth, rounded down as NSIS does.
+  System::Int64Op $0 * 10
+  Pop $4
+  System::Int64Op $4 / $3
+  Pop $4
+  System::Int64Op $4 % 10
+  Pop $4
+  StrCpy $1 "$1,$4 $2"
+FunctionEnd
+
+; Needed and free space on the folder page, written anew for every folder typed there.
+Function GroessenZeigen
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  StrCpy $5 0
+  ; Silent, there is no page, and a search without a parent would find anyone's dialog.
+  ${If} $HWNDPARENT <> 0
+    FindWindow $5 "#32770" "" $HWNDPARENT
+  ${EndIf}
+  ${If} $5 <> 0
+    SectionGetSize 0 $0
+    Call GroesseText
+    GetDlgItem $2 $5 1023
+    SendMessage $2 ${WM_SETTEXT} 0 "STR:Benötigter Speicher: $1"
+    ${GetRoot} "$INSTDIR" $0
+    System::Call 'kernel32::GetDiskFreeSpaceExW(w "$0\", *l .r4, p 0, p 0) i .r3'
+    StrCpy $1 ""
+    ${If} $3 <> 0
+      System::Int64Op $4 / 1024
+      Pop $0
+      Call GroesseText
+      StrCpy $1 "Verfügbarer Speicher: $1"
+    ${EndIf}
+    GetDlgItem $2 $5 1024
+    SendMessage $2 ${WM_SETTEXT} 0 "STR:$1"
+  ${EndIf}
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+Function .onVerifyInstDir
+  Call GroessenZeigen
+FunctionEnd
+
+; The last page's "Wochora jetzt starten": Wochora as its Start-menu shortcut starts it, and
+; Lunox, unless it runs already (it may have been started again after an update).
+Function ProgrammeStarten
+  SetOutPath "$APPDATA\Wochora"
+  Exec '"$INSTDIR\Wochora.exe"'
+  StrCpy $0 "$INSTDIR\Lunox.exe"
+  Call Belegt
+  ${If} $1 = 0
+    Exec '"$INSTDIR\Lunox.exe"'
+  ${EndIf}
+FunctionEnd
+
 Section "Wochora"
   SetRegView 64
   SetOutPath "$INSTDIR"
@@ -472,6 +632,8 @@ Section "Wochora"
     Abort
   ${EndIf}
   WriteUninstaller "$INSTDIR\Deinstallieren.exe"
+  ; The licence the user agreed to, beside the programs it covers.
+  File "/oname=$INSTDIR\COPYING.txt" "${LIZENZ}"
 
   ; The shortcuts belong to the installing user; each starts in that user's working folder,
   ; which is the folder current when the shortcut is made.
@@ -521,6 +683,7 @@ Section "Uninstall"
   Delete "$INSTDIR\*.exe.alt"
   Delete "$INSTDIR\*.exe.neu"
   Delete "$INSTDIR\Deinstallieren.exe"
+  Delete "$INSTDIR\COPYING.txt"
   ; The quiet uninstallation moved itself out of the folder while it waits for this one.
   Delete "$INSTDIR\Leise-Deinstallieren.exe"
   RMDir "$INSTDIR"

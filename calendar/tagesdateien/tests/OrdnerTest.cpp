@@ -748,7 +748,7 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
     };
     const std::string o = temp.pfad();
     const Falsch falsch[] = {
-        {{}, "Bitte export, import, sync, sichern, wiederherstellen-ordner oder reparieren angeben."},
+        {{}, "Bitte export, import, sync, liste, suchen, neu, sichern, wiederherstellen-ordner oder reparieren angeben."},
         {{"sync", "--ordner", o}, "sync braucht einen Kalenderordner."},
         {{"sync", "--ordner", o, o + "/fehlt"},
          "Den Kalenderordner „" + o + "/fehlt“ gibt es nicht; nichts abgeglichen."},

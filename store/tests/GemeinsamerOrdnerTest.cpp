@@ -157,8 +157,9 @@ TEST_F(GemeinsamerOrdner, TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben) {
 }
 #endif
 
-// Leftovers of a save that was cut off are no day, and a later save of the same day clears
-// away those that this computer's saves left and whose process is gone; nothing else.
+// Leftovers of a save that was cut off are no day, and the first save of a run into the
+// folder clears away those that this computer's saves left and whose process is gone, of
+// every day; nothing else.
 TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
     const std::string hier = dateien.rechnerName();
     // No process has this number: beyond Linux's largest, and no multiple of four as on Windows.
@@ -170,31 +171,36 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
 #endif
     ASSERT_FALSE(dateien.prozessLebt(vorbei));
     ASSERT_TRUE(dateien.prozessLebt(lebt));
-    const std::string verwaist = TempName(name, hier, vorbei, "abc");
+    const std::string verwaist[] = {
+        TempName(name, hier, vorbei, "abc"),
+        TempName(anderer, hier, vorbei, "abc"), // another day's
+    };
     const std::string bleiben[] = {
         TempName(name, hier, lebt, "abc"),           // a save still under way here
         TempName(name, "anderer-pc", vorbei, "abc"), // another computer's: its processes are unknown here
-        TempName(anderer, hier, vorbei, "abc"),      // another day's
         "." + name + ".sicherung",                   // the user's own hidden file
         TempPraefix(name, hier) + "kein-prozess.tmp",
+        plattform::Sperrdatei_Name(name), // the folder's lock
     };
-    Schreiben(verwaist, "rest");
+    for (const auto& n : verwaist) Schreiben(n, "rest");
     for (const auto& n : bleiben) Schreiben(n, "rest");
     EXPECT_FALSE(speicher.DateiVorhanden(name));
 
     Ablegen(speicher, Tag_Mit("neu"), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
-    EXPECT_FALSE(fs::exists(verwaist));
+    for (const auto& n : verwaist) EXPECT_FALSE(fs::exists(n)) << n;
     for (const auto& n : bleiben) EXPECT_TRUE(fs::exists(n)) << n;
     EXPECT_EQ(Gelesen(name), "neu");
 
-    // Looked for once per day and run: a new leftover waits for the next run.
-    Schreiben(verwaist, "rest");
+    // Looked for once per folder and run, whichever day is saved: a new leftover waits for
+    // the next run.
+    for (const auto& n : verwaist) Schreiben(n, "rest");
     Ablegen(speicher, Tag_Mit("noch"), name);
-    EXPECT_TRUE(fs::exists(verwaist));
+    Ablegen(speicher, Tag_Mit("noch"), anderer);
+    for (const auto& n : verwaist) EXPECT_TRUE(fs::exists(n)) << n;
     TerminSpeicher naechsterLauf{{dateien, uhr, melder}};
-    Ablegen(naechsterLauf, Tag_Mit("neuer"), name);
-    EXPECT_FALSE(fs::exists(verwaist));
+    Ablegen(naechsterLauf, Tag_Mit("neuer"), anderer);
+    for (const auto& n : verwaist) EXPECT_FALSE(fs::exists(n)) << n;
 }
 
 // Another program's save that lands at the last moment before the rename, within the same
@@ -241,17 +247,14 @@ TEST_F(GemeinsamerOrdner, AenderungLandetAufDemTagDesAnderen) {
         if (f.vorher) Ablegen(speicher, Tag_Mit("alt"), name);
         Tagesstand<TTerminTag> tag;
         speicher.Laden(name, tag.tag, tag.stand);
-        const int erstellt = dateien.aufrufe(plattform::Schritt::Erstellen);
-        // The other program acts when this save has closed its temporary file, the last step
-        // before the comparison and the rename; the clock has not moved.
+        // The other program acts when this save or delete is about to take the folder's lock
+        // for its comparison, the last moment another can act; the clock has not moved. Where
+        // the folder keeps no locks, that moment lies between the comparison and the rename;
+        // FehlerDateisystem's beiSchritt cannot stop there, and GemeinsamerOrdnerWettlauf
+        // shows what the lock is for.
         bool einmal = false;
         dateien.beiSchritt = [&](plattform::Schritt s) {
-            // A delete has no temporary file: its last step before the comparison is opening
-            // the day to look at it.
-            const bool loeschen = f.aenderung.target_type() == typeid(nichts);
-            if (einmal || s != (loeschen ? plattform::Schritt::Oeffnen : plattform::Schritt::Schliessen) ||
-                (!loeschen && dateien.aufrufe(plattform::Schritt::Erstellen) == erstellt))
-                return;
+            if (einmal || s != plattform::Schritt::Sperren) return;
             einmal = true;
             AufzeichnenderMelder m;
             TerminSpeicher anderer{{plattform::systemDateisystem(), uhr, m}};

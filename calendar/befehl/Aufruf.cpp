@@ -53,7 +53,8 @@ Optionen:
   --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
                    ein absoluter Pfad, sonst die erste Zeile von
                    ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner,
-                   sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora
+                   sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora; ein Ordner aus
+                   $WOCHORA_ORDNER oder der Datei wird nie angelegt
   --von, --bis     der Zeitraum; beim Export sonst das laufende Jahrhundert,
                    beim Import sonst heute bis in einem Jahr, beim Abgleich
                    sonst vor 30 Tagen bis in einem Jahr. Er umfasst weniger
@@ -110,7 +111,7 @@ struct Aufruf {
 
 // The working folder as the launchers find it, the setting file included, so that the sync
 // from a timer works in the folder that the programs use.
-std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
+std::optional<plattform::Ordnerwahl> Arbeitsordner(const Aufruf& a, std::string& fehler) {
     if (a.ordner && a.ordner->empty()) {
         fehler = "--ordner braucht einen Ordner.";
         return std::nullopt;
@@ -123,7 +124,7 @@ std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
         fehler = wahl.fehler + " Bitte --ordner angeben.";
         return std::nullopt;
     }
-    return wahl.ordner;
+    return wahl;
 }
 
 int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
@@ -155,7 +156,8 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     return g.fehler.empty() ? 0 : 1;
 }
 
-int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
+int Import(Lauf& l, const Aufruf& a, const plattform::Ordnerwahl& wahl, const Zeitraum& bereich) {
+    const std::string& ordner = wahl.ordner;
     if (!a.datei) return l.Aufruffehler("import braucht eine Datei (oder - für die Standardeingabe).");
     std::string text;
     if (*a.datei == "-") {
@@ -174,10 +176,11 @@ int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
         return l.Aufruffehler("„" + *a.datei + "“ bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen.");
     if (!gelesen.ok) return l.Aufruffehler("„" + *a.datei + "“ ist keine iCalendar-Datei; nichts eingetragen.");
 
-    // Only the last folder is made: a missing network share must not become a local folder.
-    std::error_code f;
-    if (!std::filesystem::is_directory(ordner, f) && !std::filesystem::create_directory(ordner, f))
-        return l.Aufruffehler("Den Ordner „" + ordner + "“ gibt es nicht, und er ließ sich nicht anlegen.");
+    // Made by the programs' rule: the user's own folder, or the last part of an --ordner
+    // folder; a missing folder that WOCHORA_ORDNER or the setting names, or a missing parent,
+    // is most likely a network drive that is not mounted and must not become a local folder.
+    if (const plattform::Wechsel w = plattform::Arbeitsordner_Bereitstellen(wahl, false); !w.fehler.empty())
+        return l.Aufruffehler(w.fehler + " Nichts eingetragen.");
 
     KonsolenMelder melder(l.k.fehler);
     dateistrg::Umgebung u{l.dateien, l.uhr, melder};
@@ -372,8 +375,8 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
     if (!Zeitraum_Gueltig(bereich))
         return l.Aufruffehler("Der Zeitraum muss kürzer als 100 Jahre sein: der Name einer Tagesdatei kehrt in "
                               "jedem Jahrhundert wieder.");
-    if (a.befehl == "sync") return Abgleichen(l, a, *ordner, bereich);
-    return a.befehl == "export" ? Export(l, a, *ordner, bereich) : Import(l, a, *ordner, bereich);
+    if (a.befehl == "sync") return Abgleichen(l, a, ordner->ordner, bereich);
+    return a.befehl == "export" ? Export(l, a, ordner->ordner, bereich) : Import(l, a, *ordner, bereich);
 }
 
 } // namespace kalender

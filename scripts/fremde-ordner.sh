@@ -55,11 +55,13 @@ case "$art" in
     # test with the links.
     ohne+=':GemeinsamerOrdner.GepflanztesWirdNieBeschriebenUndBlockiertNichts'
     ohne+=':GemeinsamerOrdner.TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben'
+    ohne+=':GemeinsamerOrdner.GepflanzteSperrdateiBlockiertNichts'
     ohne+=':TerminSpeicherTest.SonderdateiBlockiertNichtUndWirdAlsNichtOeffenbarGemeldet'
     ;;
   sftp)
     # SFTP has links but no FIFOs.
     ohne+=':GemeinsamerOrdner.GepflanztesWirdNieBeschriebenUndBlockiertNichts'
+    ohne+=':GemeinsamerOrdner.GepflanzteSperrdateiBlockiertNichts'
     ohne+=':TerminSpeicherTest.SonderdateiBlockiertNichtUndWirdAlsNichtOeffenbarGemeldet'
     ;;
 esac

@@ -157,6 +157,41 @@ TEST_F(GemeinsamerOrdner, TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben) {
 }
 #endif
 
+#ifndef _WIN32
+// Something planted under the name of the folder's lock file is never written through nor
+// waited for: the saves and deletes go on without the lock, as on a share that keeps none.
+TEST_F(GemeinsamerOrdner, GepflanzteSperrdateiBlockiertNichts) {
+    const std::string sperrdatei = plattform::Sperrdatei_Name(name);
+    const fs::path aussen = fs::path(ordner.pfad()) / "aussen";
+    struct Fall {
+        const char* was;
+        std::function<void()> pflanzen;
+    } faelle[] = {
+        {"Verweis", [&] { fs::create_symlink(aussen, sperrdatei); }},
+        {"Verweis ins Leere", [&] { fs::create_symlink(fs::path(ordner.pfad()) / "nichts", sperrdatei); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(sperrdatei.c_str(), 0666), 0); }},
+        {"Ordner", [&] { fs::create_directory(sperrdatei); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Schreiben(aussen, "fremd");
+        f.pflanzen();
+        EXPECT_FALSE(dateien.sperren(name, std::chrono::milliseconds(0)));
+        const auto vorher = std::chrono::steady_clock::now();
+        EXPECT_EQ(Ablegen(speicher, Tag_Mit("neu"), name), Aenderung::Gespeichert);
+        EXPECT_EQ(Gelesen(name), "neu");
+        EXPECT_EQ(Tag_Loeschen(speicher, name), Aenderung::Gespeichert);
+        EXPECT_FALSE(fs::exists(name));
+        EXPECT_LT(std::chrono::steady_clock::now() - vorher, std::chrono::seconds(1));
+        EXPECT_TRUE(melder.meldungen.empty()) << melder.meldungen.front().text;
+        EXPECT_EQ(Inhalt(aussen), "fremd");
+        EXPECT_FALSE(fs::exists(fs::path(ordner.pfad()) / "nichts"));
+        EXPECT_EQ(dateien.offeneDateien(), 0u);
+        fs::remove(sperrdatei);
+    }
+}
+#endif
+
 // Leftovers of a save that was cut off are no day, and the first save of a run into the
 // folder clears away those that this computer's saves left and whose process is gone, of
 // every day; nothing else.
@@ -419,9 +454,25 @@ TEST_F(GemeinsamerOrdner, ZweiterBenutzerLiestUndErgaenztDenTagDesErsten) {
     ASSERT_EQ(::lstat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
-
+    // The folder's lock file, made by the first: the second may not write it, but may lock it
+    // through a handle for reading, and a lock held by one keeps the other out.
+    const std::string sperrdatei = plattform::Sperrdatei_Name(name);
+    ASSERT_EQ(::lstat(sperrdatei.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    auto& ds = plattform::systemDateisystem();
+    {
+        const auto gehalten = ds.sperren(name, std::chrono::milliseconds(0));
+        ASSERT_TRUE(gehalten);
+        EXPECT_EQ(AlsBenutzer(65533, [&] { EXPECT_FALSE(ds.sperren(name, std::chrono::milliseconds(50))); }), 0);
+        ds.entsperren(*gehalten);
+    }
     EXPECT_EQ(AlsBenutzer(65533,
                           [&] {
+                              const auto sperre = ds.sperren(name, std::chrono::milliseconds(0));
+                              EXPECT_TRUE(sperre);
+                              if (sperre) ds.entsperren(*sperre);
                               ::umask(022);
                               AufzeichnenderMelder m;
                               TerminSpeicher s{{plattform::systemDateisystem(), uhr, m}};

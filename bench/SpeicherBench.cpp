@@ -77,8 +77,10 @@ void Sperren(benchmark::State& state) {
     auto& ds = plattform::systemDateisystem();
     for (auto _ : state) {
         const auto h = ds.sperren("01. 07. 03.dat", std::chrono::milliseconds(2000));
-        if (!h) state.SkipWithError("keine Sperre");
-        else ds.entsperren(*h);
+        if (!h)
+            state.SkipWithError("keine Sperre");
+        else
+            ds.entsperren(*h);
     }
 }
 
@@ -160,8 +162,8 @@ void Jahr_Speichern(benchmark::State& state) {
         for (Datum d = MachDatum(2026, 1, 1); d < MachDatum(2027, 1, 1); d = PlusTage(d, 1))
             Ablegen(s, tag, TerminDateiName(d));
     }
-    state.counters["Tage im Ordner"] = static_cast<double>(std::distance(
-        std::filesystem::directory_iterator(o.pfad), std::filesystem::directory_iterator()));
+    state.counters["Tage im Ordner"] = static_cast<double>(
+        std::distance(std::filesystem::directory_iterator(o.pfad), std::filesystem::directory_iterator()));
 }
 
 // The floor beside it: as many files of a day's size made durable one by one, as a save makes

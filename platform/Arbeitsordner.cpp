@@ -481,8 +481,7 @@ Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
     if (pruefenNur || w.fehlt || !w.fehler.empty()) return w;
     std::error_code ec;
     fs::current_path(Pfad(wahl.ordner), ec);
-    if (ec)
-        w.fehler = "Der Arbeitsordner " + Zitat(wahl.ordner) + " kann nicht betreten werden: " + Ursache(ec) + ".";
+    if (ec) w.fehler = "Der Arbeitsordner " + Zitat(wahl.ordner) + " kann nicht betreten werden: " + Ursache(ec) + ".";
     return w;
 }
 

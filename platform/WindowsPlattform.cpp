@@ -239,7 +239,7 @@ public:
                     return Sperrversuch::Genommen;
                 const DWORD fehler = GetLastError();
                 return fehler == ERROR_LOCK_VIOLATION || fehler == ERROR_IO_PENDING ? Sperrversuch::Besetzt
-                                                                                     : Sperrversuch::Unmoeglich;
+                                                                                    : Sperrversuch::Unmoeglich;
             },
             grenze);
         if (!genommen) {

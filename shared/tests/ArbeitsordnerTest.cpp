@@ -240,10 +240,16 @@ TEST_F(ArbeitsordnerAnlegen, EingestellterOrdnerNieAngelegt) {
         std::optional<std::string> einstellung;
         std::string fehler; // empty: created and entered
     } faelle[] = {
-        {"Einstellung", {"--benutzerordner"}, {}, ordner,
+        {"Einstellung",
+         {"--benutzerordner"},
+         {},
+         ordner,
          "Der Arbeitsordner „" + ordner + "“ fehlt. Ist das Laufwerk eingebunden? Er ist in „" + datei +
              "“ eingestellt und wird nicht angelegt."},
-        {"Umgebung", {"--benutzerordner"}, {{"WOCHORA_ORDNER", ordner}}, std::nullopt,
+        {"Umgebung",
+         {"--benutzerordner"},
+         {{"WOCHORA_ORDNER", ordner}},
+         std::nullopt,
          "Der Arbeitsordner „" + ordner +
              "“ fehlt. Ist das Laufwerk eingebunden? Er ist in WOCHORA_ORDNER eingestellt und wird nicht angelegt."},
         {"--ordner", {"--benutzerordner", "--ordner", ordner}, {{"WOCHORA_ORDNER", "/w"}}, "/e", ""},

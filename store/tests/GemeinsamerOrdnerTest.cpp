@@ -207,7 +207,7 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
     ASSERT_FALSE(dateien.prozessLebt(vorbei));
     ASSERT_TRUE(dateien.prozessLebt(lebt));
     const std::string verwaist[] = {
-        TempName(name, hier, vorbei, "abc"),
+        TempName(name, hier, vorbei, "abc"),    // this day's
         TempName(anderer, hier, vorbei, "abc"), // another day's
     };
     const std::string bleiben[] = {
@@ -217,25 +217,30 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
         TempPraefix(name, hier) + "kein-prozess.tmp",
         plattform::Sperrdatei_Name(name), // the folder's lock
     };
-    for (const auto& n : verwaist) Schreiben(n, "rest");
+    for (const auto& n : verwaist)
+        Schreiben(n, "rest");
     for (const auto& n : bleiben) Schreiben(n, "rest");
     EXPECT_FALSE(speicher.DateiVorhanden(name));
 
     Ablegen(speicher, Tag_Mit("neu"), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
-    for (const auto& n : verwaist) EXPECT_FALSE(fs::exists(n)) << n;
+    for (const auto& n : verwaist)
+        EXPECT_FALSE(fs::exists(n)) << n;
     for (const auto& n : bleiben) EXPECT_TRUE(fs::exists(n)) << n;
     EXPECT_EQ(Gelesen(name), "neu");
 
     // Looked for once per folder and run, whichever day is saved: a new leftover waits for
     // the next run.
-    for (const auto& n : verwaist) Schreiben(n, "rest");
+    for (const auto& n : verwaist)
+        Schreiben(n, "rest");
     Ablegen(speicher, Tag_Mit("noch"), name);
     Ablegen(speicher, Tag_Mit("noch"), anderer);
-    for (const auto& n : verwaist) EXPECT_TRUE(fs::exists(n)) << n;
+    for (const auto& n : verwaist)
+        EXPECT_TRUE(fs::exists(n)) << n;
     TerminSpeicher naechsterLauf{{dateien, uhr, melder}};
     Ablegen(naechsterLauf, Tag_Mit("neuer"), anderer);
-    for (const auto& n : verwaist) EXPECT_FALSE(fs::exists(n)) << n;
+    for (const auto& n : verwaist)
+        EXPECT_FALSE(fs::exists(n)) << n;
 }
 
 // Another program's save that lands at the last moment before the rename, within the same

@@ -185,10 +185,12 @@ Programmende Programm_Ausfuehren(const std::string& programm, const std::vector<
     std::vector<std::string> args{programm};
     args.insert(args.end(), argumente.begin(), argumente.end());
     std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env = umgebung;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     Programmende ende;
@@ -204,7 +206,8 @@ Programmende Programm_Ausfuehren(const std::string& programm, const std::vector<
     const auto schluss = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     char puffer[4096];
     for (;;) {
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(schluss - std::chrono::steady_clock::now());
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(schluss - std::chrono::steady_clock::now());
         if (rest.count() <= 0) break;
         pollfd p{terminal, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(rest.count())) <= 0) break;

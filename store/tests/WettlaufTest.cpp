@@ -177,8 +177,8 @@ TEST(GemeinsamerOrdnerWettlauf, KeineGespeicherteAenderungGehtVerloren) {
         ASSERT_TRUE(melder.meldungen.empty()) << melder.meldungen.front().text;
         for (int i = 0; i < Schreiber; ++i)
             for (int r = 0; r < runden; r += 2) {
-                const unsigned char w = wissen[static_cast<std::size_t>(i)][d * static_cast<std::size_t>(runden) +
-                                                                            static_cast<std::size_t>(r)];
+                const unsigned char w = wissen[static_cast<std::size_t>(i)]
+                                              [d * static_cast<std::size_t>(runden) + static_cast<std::size_t>(r)];
                 const bool da = Finden(tag.tag, i, r) >= 0;
                 if (w == Unbekannt) {
                     ++a.unbekannt;

@@ -24,8 +24,8 @@ TEST(EingestellterOrdner, ImportLegtIhnNichtAn) {
     std::ofstream(einstellung) << ordner << '\n';
     const std::vector<std::string> basis = {"HOME=" + heim.pfad(), "LC_ALL=C.UTF-8", "TZ=Europe/Berlin",
                                             "PATH=/usr/bin:/bin"};
-    const std::vector<std::string> import = {"import", "--von", "01.01.2026", "--bis", "31.12.2026",
-                                             std::string(KALENDER_FIXTURES) + "/utc.ics"};
+    const std::vector<std::string> import = {"import", "--von",      "01.01.2026",
+                                             "--bis",  "31.12.2026", std::string(KALENDER_FIXTURES) + "/utc.ics"};
 
     struct Fall {
         const char* was;

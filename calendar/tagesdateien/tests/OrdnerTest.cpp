@@ -763,8 +763,9 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
         {{"export", "--ordner", o + "/fehlt/auch"}, "gibt es nicht"},
         {{"import", "--ordner", o, "--von", "01.01.2026", Fixture("fehlt.ics")}, "konnte nicht gelesen werden"},
         {{"import", "--ordner", o + "/fehlt/auch", Fixture("utc.ics")},
-         "Der Ordner „" + o + "/fehlt“, in dem der Arbeitsordner liegen soll, fehlt. Ist das Laufwerk eingebunden? "
-         "Nichts eingetragen."},
+         "Der Ordner „" + o +
+             "/fehlt“, in dem der Arbeitsordner liegen soll, fehlt. Ist das Laufwerk eingebunden? "
+             "Nichts eingetragen."},
     };
     for (const auto& f : falsch) {
         const auto r = Aufrufen(f.argumente);

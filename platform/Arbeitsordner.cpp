@@ -165,6 +165,8 @@ Ordnerwahl Windows_Benutzerordner(const Umgebung& u) {
                 return w;
             }
             w.ordner = Ohne_Schraegstrich(Pfad(z));
+            w.anlegen = false;
+            w.eingestellt = "„HKEY_CURRENT_USER\\Software\\Wochora\\Ordner“";
             return w;
         }
     }
@@ -295,6 +297,8 @@ Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
             return w;
         }
         w.ordner = Ohne_Schraegstrich(Pfad(*umgebung));
+        w.anlegen = false;
+        w.eingestellt = "WOCHORA_ORDNER";
         return w;
     }
 #ifdef _WIN32
@@ -325,6 +329,8 @@ Ordnerwahl Arbeitsordner_Waehlen(const Aufruf& aufruf, const Umgebung& u) {
                 return w;
             }
             w.ordner = Ohne_Schraegstrich(z);
+            w.anlegen = false;
+            w.eingestellt = Zitat(einstellung);
             return w;
         }
     }
@@ -422,7 +428,7 @@ bool Installiert_Laut(const std::wstring& schluessel, const std::wstring& progra
 
 #endif
 
-Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
+Wechsel Arbeitsordner_Bereitstellen(const Ordnerwahl& wahl, bool pruefenNur) {
     Wechsel w;
     const fs::path ordner = Pfad(wahl.ordner);
     const std::string name = Zitat(wahl.ordner);
@@ -431,7 +437,11 @@ Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
     if (art == fs::file_type::not_found) {
         if (pruefenNur || !wahl.anlegen) {
             w.fehlt = true;
-            if (!pruefenNur) w.fehler = "Der Arbeitsordner " + name + " fehlt.";
+            if (pruefenNur) return w;
+            w.fehler = "Der Arbeitsordner " + name + " fehlt.";
+            if (!wahl.eingestellt.empty())
+                w.fehler += std::string(" ") + Laufwerk_Frage + " Er ist in " + wahl.eingestellt +
+                            " eingestellt und wird nicht angelegt.";
             return w;
         }
         const fs::path oben = ordner.parent_path();
@@ -463,9 +473,15 @@ Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
         w.fehler = name + " ist kein Ordner.";
         return w;
     }
-    if (pruefenNur) return w;
-    fs::current_path(ordner, ec);
-    if (ec) w.fehler = "Der Arbeitsordner " + name + " kann nicht betreten werden: " + Ursache(ec) + ".";
+    return w;
+}
+
+Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur) {
+    Wechsel w = Arbeitsordner_Bereitstellen(wahl, pruefenNur);
+    if (pruefenNur || w.fehlt || !w.fehler.empty()) return w;
+    std::error_code ec;
+    fs::current_path(Pfad(wahl.ordner), ec);
+    if (ec) w.fehler = "Der Arbeitsordner " + Zitat(wahl.ordner) + " kann nicht betreten werden: " + Ursache(ec) + ".";
     return w;
 }
 

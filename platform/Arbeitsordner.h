@@ -67,7 +67,12 @@ struct Ordnerwahl {
     std::string ordner;   // absolute
     bool eigener = false; // the user's own default folder: created with its parents
     std::string fehler;   // German sentence when no folder can be chosen
-    bool anlegen = true;  // false: the folder is used as it is (a direct start)
+    // false: the folder is used as it is, never created (a direct start, a folder that the
+    // environment or the user's setting names)
+    bool anlegen = true;
+    // Where a folder that is never created was named (WOCHORA_ORDNER, the setting), for the
+    // message when it is missing; empty for a direct start.
+    std::string eingestellt = {};
 };
 
 // The folder by the rule above. Relative XDG variables are ignored, as the XDG rules say;
@@ -87,15 +92,20 @@ std::optional<std::string> Zustandsdatei(const Umgebung& umgebung, const std::st
 // folder afterwards.
 bool Eigenen_Ordner_Anlegen(const std::string& pfad, std::error_code& ec);
 
-// Creates the chosen folder where needed and makes it the process's working folder. A named
-// folder is created as its last part only: a missing parent is most likely a network drive
-// that is not mounted, and a folder made on the local disk in its place would hide the
-// day files once it is. With pruefenNur, nothing is created; a missing folder gives
-// "fehlt" = true and no error. An error names the folder and the cause.
+// Creates the chosen folder where the rule allows and makes it the process's working folder.
+// Only the user's own default folder (with its parents) and a folder typed with --ordner (its
+// last part only) are ever created. A folder that the environment or the user's setting names
+// is never created: when it is missing, a network drive is most likely not mounted, and a
+// folder made on the local disk in its place would take the day files and hide them once it
+// is; for the same reason a missing parent of an --ordner folder is not made either. With
+// pruefenNur, nothing is created; a missing folder gives "fehlt" = true and no error. An
+// error names the folder and the cause.
 struct Wechsel {
     bool fehlt = false;
     std::string fehler;
 };
 Wechsel Arbeitsordner_Betreten(const Ordnerwahl& wahl, bool pruefenNur);
+// The same without entering the folder, for a command that names its files by full path.
+Wechsel Arbeitsordner_Bereitstellen(const Ordnerwahl& wahl, bool pruefenNur);
 
 } // namespace plattform

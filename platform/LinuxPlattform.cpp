@@ -1,4 +1,5 @@
 // The platform layer on Linux (and other POSIX systems).
+#include "Ordnersperre.h"
 #include "Plattform.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -260,6 +262,42 @@ public:
     }
 
     bool ordnerSichern(const std::string& name) override { return OrdnerSichern(name); }
+
+    std::optional<DateiHandle> sperren(const std::string& name, std::chrono::milliseconds grenze) override {
+        const std::string datei = Sperrdatei_Name(name);
+        constexpr int art = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        // Made new only where missing, never through a link. It holds nothing: readable for
+        // whoever may enter the folder, so that each user of a shared folder can lock it, if
+        // need be through a handle for reading, which flock takes as well.
+        int fd = ::open(datei.c_str(), O_RDWR | O_CREAT | O_EXCL | art, 0666);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && (st.st_mode & 0444) != 0444) ::fchmod(fd, (st.st_mode & 0777) | 0444);
+        } else if (errno == EEXIST) {
+            fd = ::open(datei.c_str(), O_RDWR | art);
+            if (fd < 0 && errno == EACCES) fd = ::open(datei.c_str(), O_RDONLY | art);
+        }
+        const auto h = NurRegulaer(fd);
+        if (!h) return std::nullopt;
+        // flock: on NFS and on SMB (cifs) the server holds it for every computer; through FUSE
+        // the kernel holds it for the programs of this one.
+        const bool genommen = Sperre_Abwarten(
+            [&] {
+                if (::flock(static_cast<int>(*h), LOCK_EX | LOCK_NB) == 0) return Sperrversuch::Genommen;
+                return errno == EWOULDBLOCK || errno == EINTR ? Sperrversuch::Besetzt : Sperrversuch::Unmoeglich;
+            },
+            grenze);
+        if (!genommen) {
+            ::close(static_cast<int>(*h));
+            return std::nullopt;
+        }
+        return h;
+    }
+
+    void entsperren(DateiHandle sperre) override {
+        // Closing the only handle lets go of the lock.
+        ::close(static_cast<int>(sperre));
+    }
 
     std::optional<Merkmale> ansehen(const std::string& name) override {
         struct stat st {};

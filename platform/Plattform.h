@@ -99,6 +99,15 @@ public:
     // Makes a rename or delete in the folder of name durable. Only a real write error fails:
     // a folder that cannot be opened for it, or a file system that has no such step, does not.
     virtual bool ordnerSichern(const std::string& name) = 0;
+    // A short lock among the saves of every program and computer in the folder of name: taken
+    // before a save's or delete's last comparison and given back after its rename or delete,
+    // so that no other save lands in between. The lock lies on a file of its own in that
+    // folder (Sperrdatei_Name), made where it is missing and never through a link. Nothing
+    // when it cannot be had within grenze (a share without locks, a lock file this user may
+    // not open, another program holding it too long): the save then goes on without, its
+    // comparison as the only guard. Readers take none.
+    virtual std::optional<DateiHandle> sperren(const std::string& name, std::chrono::milliseconds grenze) = 0;
+    virtual void entsperren(DateiHandle sperre) = 0;
     // Size, time and identity of the regular file name (following a link), without opening
     // it for long; nothing when there is none.
     virtual std::optional<Merkmale> ansehen(const std::string& name) = 0;
@@ -124,6 +133,11 @@ public:
     // rules in force at that moment, so that zeitLesen gives it back unchanged.
     virtual bool zeitSetzen(DateiHandle h, Zeitpunkt lokal) = 0;
 };
+
+// The lock file of the folder that holds name, beside it: hidden on Linux, no day file's
+// name, and no temporary file's, so that neither a reader nor the clean-up of leftovers ever
+// takes it for one. It holds nothing.
+std::string Sperrdatei_Name(const std::string& name);
 
 // Asks the desktop to open a sibling program by its bare name (see Programm_Suchen), or a
 // "http://" or "mailto:" link. Fire and forget: the answer is not looked at.

@@ -1,5 +1,6 @@
 // The platform layer on Windows: files, their times and the clock. Names are UTF-8 text
 // inside the suite; every call here takes and gives UTF-16 (Pfade.h).
+#include "Ordnersperre.h"
 #include "Pfade.h"
 #include "Plattform.h"
 
@@ -212,6 +213,47 @@ public:
     }
 
     bool ordnerSichern(const std::string&) override { return true; }
+
+    std::optional<DateiHandle> sperren(const std::string& name, std::chrono::milliseconds grenze) override {
+        // Opened or made, hidden, never through a link (the reparse flag opens a link itself,
+        // which is then refused); it holds nothing, so reading is enough where writing is not
+        // allowed: LockFileEx takes either.
+        const std::wstring datei = Breit(Sperrdatei_Name(name));
+        HANDLE h = INVALID_HANDLE_VALUE;
+        for (const DWORD zugriff : {GENERIC_READ | GENERIC_WRITE, DWORD{GENERIC_READ}}) {
+            h = CreateFileW(datei.c_str(), zugriff, Teilen_Alles, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) break;
+        }
+        if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!IstTagesdatei(h, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            CloseHandle(h);
+            return std::nullopt;
+        }
+        // The first byte, which a whole-file lock of a Linux computer on the same share covers.
+        const bool genommen = Sperre_Abwarten(
+            [&] {
+                OVERLAPPED o{};
+                if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &o))
+                    return Sperrversuch::Genommen;
+                const DWORD fehler = GetLastError();
+                return fehler == ERROR_LOCK_VIOLATION || fehler == ERROR_IO_PENDING ? Sperrversuch::Besetzt
+                                                                                    : Sperrversuch::Unmoeglich;
+            },
+            grenze);
+        if (!genommen) {
+            CloseHandle(h);
+            return std::nullopt;
+        }
+        return reinterpret_cast<DateiHandle>(h);
+    }
+
+    void entsperren(DateiHandle sperre) override {
+        OVERLAPPED o{};
+        UnlockFileEx(H(sperre), 0, 1, 0, &o);
+        CloseHandle(H(sperre));
+    }
 
     // Through a handle, as the times of an open file are read: the attributes by name may
     // come from a cache on a network drive.

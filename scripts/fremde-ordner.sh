@@ -35,10 +35,12 @@ ueberspringen() {
 }
 
 # Which tests make sense on every folder: the day files' tables of saving, reading and
-# deleting, of the monitor's reader and of the shared folder. The crash tests are left out:
+# deleting, of the monitor's reader and of the shared folder, and three programs saving into
+# the same days at once (whether the folder's lock holds there). The crash tests are left out:
 # they are about timing, not about the file system, and take long on a slow server.
 filter='TerminSpeicherTest.*:JederSchritt/TerminSchreibfehler.*:JederSchritt/TerminLesefehler.*'
 filter+=':GeburtstagSpeicherTest.*:MonitorLeserTest.*:GemeinsamerOrdner.*:Tagesaenderung/*'
+filter+=':GemeinsamerOrdnerWettlauf.*'
 # The permission test plays the user as nobody in a child process. The FAT, SMB and SFTP
 # mounts (without allow_other) refuse every user but the one who mounted them, FAT has no
 # modes at all (chmod: ENOSYS), and ntfs-3g without a user mapping shows every file as 0777
@@ -53,11 +55,13 @@ case "$art" in
     # test with the links.
     ohne+=':GemeinsamerOrdner.GepflanztesWirdNieBeschriebenUndBlockiertNichts'
     ohne+=':GemeinsamerOrdner.TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben'
+    ohne+=':GemeinsamerOrdner.GepflanzteSperrdateiBlockiertNichts'
     ohne+=':TerminSpeicherTest.SonderdateiBlockiertNichtUndWirdAlsNichtOeffenbarGemeldet'
     ;;
   sftp)
     # SFTP has links but no FIFOs.
     ohne+=':GemeinsamerOrdner.GepflanztesWirdNieBeschriebenUndBlockiertNichts'
+    ohne+=':GemeinsamerOrdner.GepflanzteSperrdateiBlockiertNichts'
     ohne+=':TerminSpeicherTest.SonderdateiBlockiertNichtUndWirdAlsNichtOeffenbarGemeldet'
     ;;
 esac

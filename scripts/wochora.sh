@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds the suite and either starts Wochora in its
 # working folder or runs every test.
-#   scripts/wochora.sh start   build and start Wochora.exe beside Festora.exe, Lunox.exe, Rozova.exe
+#   scripts/wochora.sh start   build and start Wochora.exe in the user's working folder, as the
+#                              installed launcher does
 #   scripts/wochora.sh test    build and run every test (headless): on Linux, then the
 #                              Windows build of store and logic under wine
 #   scripts/wochora.sh paket          build the Debian source and binary packages twice, compare them,
@@ -753,7 +754,8 @@ laeuft() {
 
 installiert_pruefen() {
   local heim=$1
-  mkdir -p "$heim/nas-punkt" "$heim/x"
+  # Folders that WOCHORA_ORDNER or the setting name are used as they are, never created.
+  mkdir -p "$heim/nas-punkt" "$heim/x" "$heim/umgebung" "$heim/eingestellt"
   mkdir -m 700 "$heim/lauf"
   # Planted where a launcher that looked relative to its arguments would find it.
   mkdir -p "$heim/lib/wochora"
@@ -800,6 +802,7 @@ installiert_pruefen() {
   # as it is for a user in a shell; started from the menu, a window says the same.
   local -a abgelehnt=(
     "fehlender Oberordner|1|wochora --ordner $heim/nas-punkt/fehlt/Wochora|Ist das Laufwerk eingebunden?"
+    "fehlender eingestellter Ordner|1|env WOCHORA_ORDNER=$heim/nas-punkt/Wochora wochora|Ist das Laufwerk eingebunden? Er ist in WOCHORA_ORDNER eingestellt und wird nicht angelegt."
     "leeres --ordner=|2|wochora --ordner=|--ordner braucht einen Ordner."
     "unbekanntes Argument|2|festora --neu|Unbekanntes Argument"
     "relatives HOME|1|env HOME=heim rozova|HOME ist kein absoluter Pfad"
@@ -816,6 +819,7 @@ installiert_pruefen() {
       { echo "$name: Ende $rc, Ausgabe: $ausgabe" >&2; return 1; }
   done
   [ ! -e "$heim/nas-punkt/fehlt" ] || { echo "fehlender Oberordner wurde angelegt" >&2; return 1; }
+  [ ! -e "$heim/nas-punkt/Wochora" ] || { echo "eingestellter Ordner wurde angelegt" >&2; return 1; }
   # Started from the menu, with no terminal to read, the refusal comes as a window titled
   # with the program's name.
   local anzeige xvfb
@@ -891,9 +895,44 @@ stufe_fertig "Linux-Bau"
 
 case "$auftrag" in
   start)
-    # The built programs lie together in build/bin, which is Wochora's working folder.
-    cd build/bin
-    exec ./Wochora.exe
+    # As the installed launchers start it: the program from build/bin, the working folder by
+    # the suite's one rule (--benutzerordner: $WOCHORA_ORDNER, else the first line of
+    # ~/.config/wochora/ordner, else ~/.local/share/Wochora), never build/bin, which the build
+    # owns and `rm -rf build` deletes. Festora.exe and Rozova.exe are found beside Wochora.exe.
+    build/bin/Wochora.exe --benutzerordner &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null || true' INT TERM
+    # The program enters the folder it chose: its current folder names it.
+    ordner=""
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      jetzt=$(readlink "/proc/$pid/cwd" 2>/dev/null || true)
+      if [ -n "$jetzt" ] && [ "$jetzt" != "$PWD" ]; then
+        ordner=$jetzt
+        break
+      fi
+      sleep 0.1
+    done
+    if [ -z "$ordner" ] && kill -0 "$pid" 2>/dev/null; then ordner=$(readlink "/proc/$pid/cwd" 2>/dev/null || true); fi
+    [ -z "$ordner" ] || echo "Wochora arbeitet im Ordner $ordner (Lunox dazu: build/bin/Lunox.exe --benutzerordner)" >&2
+    # Day files of earlier starts, when build/bin was the working folder: they stay there, and
+    # the user hears of them and how to take them along.
+    alte=()
+    for d in build/bin/*.dat; do
+      case "${d##*/}" in [0-9][0-9].\ [0-9][0-9].dat | [0-9][0-9].\ [0-9][0-9].\ [0-9][0-9].dat) alte+=("$d") ;; esac
+    done
+    if [ ${#alte[@]} -gt 0 ]; then
+      echo "Hinweis: In build/bin liegen noch ${#alte[@]} Tagesdateien früherer Starts, als Wochora dort arbeitete." >&2
+      echo 'Sie bleiben dort und werden nicht angezeigt; „rm -rf build“ löscht sie.' >&2
+      if [ -n "$ordner" ]; then
+        # -p keeps each file's time, which must match its save stamp; -n overwrites no day.
+        echo "Übernehmen (kein vorhandener Tag wird überschrieben, die Dateizeiten bleiben):" >&2
+        printf "  cp -n -p build/bin/*.dat '%s/'\n" "$ordner" >&2
+      fi
+    fi
+    rc=0
+    wait "$pid" || rc=$?
+    exit "$rc"
     ;;
   test)
     fusefat_auspacken

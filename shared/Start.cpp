@@ -60,10 +60,12 @@ std::string Hilfetext(const Startangaben& a) {
 #ifdef _WIN32
          "Ohne --ordner arbeitet ein installiertes Programm in %WOCHORA_ORDNER% (ein absoluter Pfad),\n"
          "sonst im Ordner aus der Einstellung HKEY_CURRENT_USER\\Software\\Wochora (Wert Ordner),\n"
-         "sonst in %APPDATA%\\Wochora; ein nicht installiertes im Ordner, in dem es gestartet wurde.\n";
+         "sonst in %APPDATA%\\Wochora; ein nicht installiertes im Ordner, in dem es gestartet wurde.\n"
+         "Ein Ordner aus WOCHORA_ORDNER oder der Einstellung wird nie angelegt.\n";
 #else
          "Ohne --ordner gilt $WOCHORA_ORDNER (ein absoluter Pfad), sonst die erste Zeile der Datei\n"
-         "${XDG_CONFIG_HOME:-~/.config}/wochora/ordner, sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora.\n";
+         "${XDG_CONFIG_HOME:-~/.config}/wochora/ordner, sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora.\n"
+         "Ein Ordner aus WOCHORA_ORDNER oder der Datei wird nie angelegt.\n";
 #endif
     return t;
 }

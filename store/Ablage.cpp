@@ -59,7 +59,10 @@ bool Ablage::Ersetzen(const std::string& name, std::string_view text) {
         errno = fehler;
         return false;
     }
-    Reste_Entfernen(ds_, TempPraefix(name, rechner_));
+    // Leftovers of an earlier run: looked for once per folder, not on every file replaced.
+    const auto schnitt = name.find_last_of("/\\");
+    const std::string ordner = schnitt == std::string::npos ? std::string() : name.substr(0, schnitt + 1);
+    if (aufgeraeumt_.insert(ordner).second) Reste_Entfernen(ds_, ordner + ".");
     return ds_.ordnerSichern(name);
 }
 

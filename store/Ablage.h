@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,7 @@ private:
     std::uint64_t prozess_;
     // The batch: each file's name and its temporary file, side by side.
     std::vector<std::string> ziele_, temps_;
+    std::set<std::string> aufgeraeumt_; // folders whose leftovers this one has looked for
 };
 
 } // namespace dateistrg

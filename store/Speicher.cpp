@@ -6,9 +6,10 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
-#include <cstring>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace dateistrg {
@@ -30,6 +31,34 @@ std::string Rechnerteil(const std::string& rechner) {
     for (const unsigned char c : rechner)
         t += (std::isalnum(c) != 0 && c < 0x80) || c == '-' ? static_cast<char>(c) : '_';
     return t.empty() ? "_" : t;
+}
+
+// How long a save waits for the folder's lock before it goes on without: far longer than a
+// comparison and a rename take on a slow share, short enough that a lock left hanging (a
+// program stopped in its debugger) only slows a save down.
+constexpr std::chrono::milliseconds Sperrfrist{2000};
+
+// The folder's lock for the rest of a scope, where it could be had.
+class Ordnersperre {
+public:
+    Ordnersperre(plattform::Dateisystem& ds, const std::string& name) : ds_(ds), h_(ds.sperren(name, Sperrfrist)) {}
+    ~Ordnersperre() { Freigeben(); }
+    Ordnersperre(const Ordnersperre&) = delete;
+    Ordnersperre& operator=(const Ordnersperre&) = delete;
+    void Freigeben() {
+        if (h_) ds_.entsperren(*h_);
+        h_.reset();
+    }
+
+private:
+    plattform::Dateisystem& ds_;
+    std::optional<plattform::DateiHandle> h_;
+};
+
+// The folder part of a name, with its separator; empty for a bare name.
+std::string OrdnerTeil(const std::string& name) {
+    const auto schnitt = name.find_last_of("/\\");
+    return schnitt == std::string::npos ? std::string() : name.substr(0, schnitt + 1);
 }
 
 } // namespace
@@ -127,9 +156,11 @@ Ergebnis Speicher::Einsetzen(std::span<const std::uint8_t> satz, const std::stri
         ds.loeschen(temp);
         return Ergebnis::Fehler;
     }
-    // As late as can be: another program's save that lands between this look and the rename
-    // is still lost. That window is one comparison of a few kilobytes wide; nothing in a
-    // shared folder on every file system the suite meets can close it.
+    // The last comparison, the rename and the time fix under the folder's lock: every other
+    // save or delete of the suite waits, so none lands in between, nor finds the day between
+    // its rename and its time fix. Where the folder keeps no locks, the comparison as late as
+    // can be is the only guard, and a save landing between it and the rename is still lost.
+    Ordnersperre sperre(ds, name);
     if (Stand_Lesen(name) != erwartet) {
         ds.loeschen(temp);
         return Ergebnis::Veraendert;
@@ -140,7 +171,9 @@ Ergebnis Speicher::Einsetzen(std::span<const std::uint8_t> satz, const std::stri
         return Ergebnis::Fehler;
     }
     umbenannt = true;
-    if (!Zeit_Nachziehen(name, satz, *zeit)) {
+    const bool zeitGesetzt = Zeit_Nachziehen(name, satz, *zeit);
+    sperre.Freigeben();
+    if (!zeitGesetzt) {
         Fehler_Melden(codeZeitSetzen_);
         return Ergebnis::Fehler;
     }
@@ -176,10 +209,13 @@ bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uin
 }
 
 void Speicher::Reste_Entfernen(const std::string& name) {
-    // Leftovers come from a crash, that is from an earlier run: looking once per day and
-    // run is enough, and spares reading the folder on every save.
-    if (!aufgeraeumt_.insert(name).second) return;
-    dateistrg::Reste_Entfernen(u_.dateien, TempPraefix(name, u_.dateien.rechnerName()));
+    // Leftovers come from a crash, that is from an earlier run: looking once per folder and
+    // run, for every day's, is enough, and a save into a folder of decades of days costs what
+    // it costs into an empty one.
+    const std::string ordner = OrdnerTeil(name);
+    if (!aufgeraeumt_.insert(ordner).second) return;
+    // Every temporary name begins with a dot.
+    dateistrg::Reste_Entfernen(u_.dateien, ordner + ".");
 }
 
 void Reste_Entfernen(plattform::Dateisystem& ds, const std::string& praefix) {
@@ -209,7 +245,9 @@ void Reste_Entfernen(plattform::Dateisystem& ds, const std::string& praefix) {
 
 Ergebnis Speicher::Datei_Loeschen(const std::string& name, const Stand& erwartet) {
     dateiFehler_ = 0;
-    // The same narrow window as before a rename: a save landing between look and delete.
+    // Look and delete under the folder's lock, as a save's look and rename: a save landing in
+    // between would be deleted with the day.
+    Ordnersperre sperre(u_.dateien, name);
     if (Stand_Lesen(name) != erwartet) return Ergebnis::Veraendert;
     if (!erwartet.vorhanden) return Ergebnis::Gespeichert;
     // Linux would delete a day that no one may write, where Windows refuses: the day stays.
@@ -217,8 +255,10 @@ Ergebnis Speicher::Datei_Loeschen(const std::string& name, const Stand& erwartet
         Fehler_Melden(code::Loeschen);
         return Ergebnis::Fehler;
     }
+    const bool geloescht = u_.dateien.loeschen(name);
+    sperre.Freigeben();
     // A deleted day must not come back after a power cut.
-    if (!u_.dateien.loeschen(name) || !u_.dateien.ordnerSichern(name)) {
+    if (!geloescht || !u_.dateien.ordnerSichern(name)) {
         Fehler_Melden(code::Loeschen);
         return Ergebnis::Fehler;
     }

@@ -147,7 +147,7 @@ private:
     bool Zeit_Nachziehen(const std::string& name, std::span<const std::uint8_t> satz, plattform::Zeitpunkt zeit);
 
     std::uint8_t codeZeitSetzen_;
-    std::set<std::string> aufgeraeumt_; // days whose leftovers this run has looked for
+    std::set<std::string> aufgeraeumt_; // folders whose leftovers this run has looked for
 };
 
 // Every temporary file of a save of name begins with this: a hidden name beside the day

@@ -23,7 +23,8 @@ void KonsolenMelder::Hinweis(const std::string& t) { fehler_ << "wochora-kalende
 
 // The working folder as the launchers find it, the setting file included, so that the sync
 // from a timer works in the folder that the programs use.
-std::optional<std::string> Arbeitsordner_Finden(const std::optional<std::string>& ordner, std::string& fehler) {
+std::optional<plattform::Ordnerwahl> Arbeitsordner_Finden(const std::optional<std::string>& ordner,
+                                                          std::string& fehler) {
     if (ordner && ordner->empty()) {
         fehler = "--ordner braucht einen Ordner.";
         return std::nullopt;
@@ -36,7 +37,7 @@ std::optional<std::string> Arbeitsordner_Finden(const std::optional<std::string>
         fehler = wahl.fehler + " Bitte --ordner angeben.";
         return std::nullopt;
     }
-    return wahl.ordner;
+    return wahl;
 }
 
 std::optional<Gelesen> Importdatei_Lesen(const std::string& datei, std::istream& standardeingabe,
@@ -67,12 +68,15 @@ std::optional<Gelesen> Importdatei_Lesen(const std::string& datei, std::istream&
     return gelesen;
 }
 
-bool Importordner_Anlegen(const std::string& ordner, std::string& fehler) {
-    // Only the last folder is made: a missing network share must not become a local folder.
-    std::error_code f;
-    if (std::filesystem::is_directory(ordner, f) || std::filesystem::create_directory(ordner, f)) return true;
-    fehler = "Den Ordner „" + ordner + "“ gibt es nicht, und er ließ sich nicht anlegen.";
-    return false;
+bool Importordner_Anlegen(const plattform::Ordnerwahl& wahl, std::string& fehler) {
+    // Made by the programs' rule: the user's own folder, or the last part of an --ordner
+    // folder; a missing folder that WOCHORA_ORDNER or the setting names, or a missing parent,
+    // is most likely a network drive that is not mounted and must not become a local folder.
+    if (const plattform::Wechsel w = plattform::Arbeitsordner_Bereitstellen(wahl, false); !w.fehler.empty()) {
+        fehler = w.fehler + " Nichts eingetragen.";
+        return false;
+    }
+    return true;
 }
 
 Zeitraum Importzeitraum(Datum heute) {
@@ -165,7 +169,8 @@ Optionen:
   --ordner ORDNER  der Arbeitsordner mit den Tagesdateien; sonst $WOCHORA_ORDNER,
                    ein absoluter Pfad, sonst die erste Zeile von
                    ${XDG_CONFIG_HOME:-~/.config}/wochora/ordner,
-                   sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora
+                   sonst ${XDG_DATA_HOME:-~/.local/share}/Wochora; ein Ordner aus
+                   $WOCHORA_ORDNER oder der Datei wird nie angelegt
   --von, --bis     der Zeitraum; beim Export sonst das laufende Jahrhundert,
                    beim Import sonst heute bis in einem Jahr, beim Abgleich
                    sonst vor 30 Tagen bis in einem Jahr. Er umfasst weniger
@@ -227,7 +232,7 @@ struct Aufruf {
     bool probe = false;
 };
 
-std::optional<std::string> Arbeitsordner(const Aufruf& a, std::string& fehler) {
+std::optional<plattform::Ordnerwahl> Arbeitsordner(const Aufruf& a, std::string& fehler) {
     return Arbeitsordner_Finden(a.ordner, fehler);
 }
 
@@ -260,13 +265,14 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     return g.fehler.empty() ? 0 : 1;
 }
 
-int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
+int Import(Lauf& l, const Aufruf& a, const plattform::Ordnerwahl& wahl, const Zeitraum& bereich) {
+    const std::string& ordner = wahl.ordner;
     if (!a.datei) return l.Aufruffehler("import braucht eine Datei (oder - für die Standardeingabe).");
     std::string fehler;
     const auto gelesen = Importdatei_Lesen(*a.datei, l.k.ein, bereich, fehler);
     if (!gelesen) return l.Aufruffehler(fehler);
     // A trial changes nothing, not even the folder: a missing one reads as empty.
-    if (!a.probe && !Importordner_Anlegen(ordner, fehler)) return l.Aufruffehler(fehler);
+    if (!a.probe && !Importordner_Anlegen(wahl, fehler)) return l.Aufruffehler(fehler);
 
     KonsolenMelder melder(l.k.fehler);
     dateistrg::Umgebung u{l.dateien, l.uhr, melder};
@@ -412,7 +418,8 @@ int Sichern(Lauf& l, const Aufruf& a, const std::string& ordner) {
     return abbild.hinweise.empty() ? 0 : 1;
 }
 
-int Wiederherstellen(Lauf& l, const Aufruf& a, const std::string& ordner) {
+int Wiederherstellen(Lauf& l, const Aufruf& a, const plattform::Ordnerwahl& wahl) {
+    const std::string& ordner = wahl.ordner;
     if (!a.datei || *a.datei == "-") return l.Aufruffehler("wiederherstellen-ordner braucht ein Archiv.");
     std::error_code f;
     const auto text = std::filesystem::is_directory(*a.datei, f) ? std::nullopt : dateistrg::Datei_Lesen(l.dateien, *a.datei);
@@ -422,9 +429,8 @@ int Wiederherstellen(Lauf& l, const Aufruf& a, const std::string& ordner) {
         l.k.fehler << "wochora-kalender: „" << *a.datei << "“: " << archiv.fehler << " Nichts wiederhergestellt.\n";
         return 2;
     }
-    // Only the last folder is made: a missing network share must not become a local folder.
-    if (!std::filesystem::is_directory(ordner, f) && !std::filesystem::create_directory(ordner, f))
-        return l.Aufruffehler("Den Ordner „" + ordner + "“ gibt es nicht, und er ließ sich nicht anlegen.");
+    std::string fehler;
+    if (!Importordner_Anlegen(wahl, fehler)) return l.Aufruffehler(fehler);
     KonsolenMelder melder(l.k.fehler);
     dateistrg::Umgebung u{l.dateien, l.uhr, melder};
     dateistrg::TerminSpeicher termine(u);
@@ -550,9 +556,9 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
     std::string fehler;
     const auto ordner = Arbeitsordner(a, fehler);
     if (!ordner) return l.Aufruffehler(fehler);
-    if (a.befehl == "sichern") return Sichern(l, a, *ordner);
+    if (a.befehl == "sichern") return Sichern(l, a, ordner->ordner);
     if (a.befehl == "wiederherstellen-ordner") return Wiederherstellen(l, a, *ordner);
-    if (a.befehl == "reparieren") return Reparieren(l, a, *ordner);
+    if (a.befehl == "reparieren") return Reparieren(l, a, ordner->ordner);
 
     // The defaults: for export the century the clock stands in, as the go-to dialog reads
     // two-digit years; for import today to one year ahead.
@@ -582,8 +588,8 @@ int Befehl_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, pla
     if (!Zeitraum_Gueltig(bereich))
         return l.Aufruffehler("Der Zeitraum muss kürzer als 100 Jahre sein: der Name einer Tagesdatei kehrt in "
                               "jedem Jahrhundert wieder.");
-    if (a.befehl == "sync") return Abgleichen(l, a, *ordner, bereich);
-    return a.befehl == "export" ? Export(l, a, *ordner, bereich) : Import(l, a, *ordner, bereich);
+    if (a.befehl == "sync") return Abgleichen(l, a, ordner->ordner, bereich);
+    return a.befehl == "export" ? Export(l, a, ordner->ordner, bereich) : Import(l, a, *ordner, bereich);
 }
 
 } // namespace kalender

@@ -36,14 +36,16 @@ private:
 
 // The working folder by the suite's rule (--ordner, the environment, the setting, the user's
 // default); nothing, and why in fehler, when none can be chosen.
-std::optional<std::string> Arbeitsordner_Finden(const std::optional<std::string>& ordner, std::string& fehler);
+std::optional<plattform::Ordnerwahl> Arbeitsordner_Finden(const std::optional<std::string>& ordner,
+                                                          std::string& fehler);
 
 // The file to import ("-": standardeingabe) read as iCalendar within the range; nothing, and
 // the reason in fehler, when it cannot be read or holds no complete event.
 std::optional<Gelesen> Importdatei_Lesen(const std::string& datei, std::istream& standardeingabe,
                                          const Zeitraum& bereich, std::string& fehler);
-// Makes the working folder for an import where it is missing (its last part only).
-bool Importordner_Anlegen(const std::string& ordner, std::string& fehler);
+// Makes the working folder for an import where it is missing and the folder rule allows it
+// (never one that the environment or the setting names).
+bool Importordner_Anlegen(const plattform::Ordnerwahl& wahl, std::string& fehler);
 // An import's range unless one is given: today to one year ahead.
 Zeitraum Importzeitraum(Datum heute);
 

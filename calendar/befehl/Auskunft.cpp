@@ -290,7 +290,8 @@ std::optional<std::string> Beschreibung_Lesen(const std::string& text, std::stri
     return aus;
 }
 
-int Neu(Lauf& l, const Aufruf& a, const std::string& ordner) {
+int Neu(Lauf& l, const Aufruf& a, const plattform::Ordnerwahl& wahl) {
+    const std::string& ordner = wahl.ordner;
     if (a.von || a.bis || a.json) return l.Aufruffehler("neu kennt --von, --bis und --json nicht.");
     if (a.angaben.size() < 4)
         return l.Aufruffehler("neu braucht Datum, Anfang, Ende und Text: TT.MM.JJJJ HH:MM HH:MM TEXT");
@@ -308,7 +309,7 @@ int Neu(Lauf& l, const Aufruf& a, const std::string& ordner) {
     std::string fehler;
     const auto beschreibung = Beschreibung_Lesen(text, fehler);
     if (!beschreibung) return l.Aufruffehler(fehler);
-    if (!Importordner_Anlegen(ordner, fehler)) return l.Aufruffehler(fehler);
+    if (!Importordner_Anlegen(wahl, fehler)) return l.Aufruffehler(fehler);
 
     Ablage ab(l, ordner);
     const std::string name = ab.o.Datei(dateistrg::TerminDateiName(*tag));
@@ -411,11 +412,11 @@ int Auskunft_Ausfuehren(const std::vector<std::string>& argumente, Konsole& k, p
     if (a.befehl == "suchen" && (a.von || a.bis)) return l.Aufruffehler("suchen kennt --von und --bis nicht.");
 
     std::string fehler;
-    const auto ordner = Arbeitsordner_Finden(a.ordner, fehler);
-    if (!ordner) return l.Aufruffehler(fehler);
-    if (a.befehl == "liste") return Liste(l, a, *ordner);
-    if (a.befehl == "suchen") return Suchen(l, a, *ordner);
-    return Neu(l, a, *ordner);
+    const auto wahl = Arbeitsordner_Finden(a.ordner, fehler);
+    if (!wahl) return l.Aufruffehler(fehler);
+    if (a.befehl == "liste") return Liste(l, a, wahl->ordner);
+    if (a.befehl == "suchen") return Suchen(l, a, wahl->ordner);
+    return Neu(l, a, *wahl);
 }
 
 bool Enthaelt_Ohne_Gross_Klein(std::string_view text, std::string_view muster) {

@@ -76,7 +76,7 @@ void TIcsImport_Fenster::Probe() {
 void TIcsImport_Fenster::ButtonClick() {
     if (!gelesen_ || !ui_->Importieren_Button->isEnabled()) return;
     std::string fehler;
-    if (!kalender::Importordner_Anlegen(a_.ordner, fehler)) {
+    if (!kalender::Importordner_Anlegen(a_.wahl ? *a_.wahl : plattform::Ordnerwahl{a_.ordner}, fehler)) {
         ergebnis_ = 2;
         Abschliessen(Q(fehler), {});
         return;

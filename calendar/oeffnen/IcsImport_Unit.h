@@ -25,6 +25,9 @@ public:
         plattform::Uhr& uhr;
         std::string ordner; // the working folder
         std::string datei;  // the calendar file
+        // How the folder was chosen: whether it may be created where it is missing. Without
+        // it, as a folder given on the command line (its last part only).
+        std::optional<plattform::Ordnerwahl> wahl = std::nullopt;
     };
     // The exit code of a window that was closed without importing.
     static constexpr int NichtImportiert = 3;

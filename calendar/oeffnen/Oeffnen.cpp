@@ -65,7 +65,7 @@ int Oeffnen_Ausfuehren(int argc, char** argv) {
         }
     }
     if (fehler.empty() && !datei) fehler = "oeffnen braucht eine Kalenderdatei (.ics).";
-    std::optional<std::string> arbeitsordner;
+    std::optional<plattform::Ordnerwahl> arbeitsordner;
     if (fehler.empty()) arbeitsordner = Arbeitsordner_Finden(ordner, fehler);
     if (!fehler.empty())
         std::fprintf(stderr, "wochora-kalender: %s\nMehr mit: wochora-kalender --help\n", fehler.c_str());
@@ -84,7 +84,7 @@ int Oeffnen_Ausfuehren(int argc, char** argv) {
         if (::isatty(STDERR_FILENO) != 1) gemeinsam::QtDialoge().Fehler(fehler);
         return 2;
     }
-    TIcsImport_Fenster fenster({plattform::systemDateisystem(), plattform::systemUhr(), *arbeitsordner, *datei});
+    TIcsImport_Fenster fenster({plattform::systemDateisystem(), plattform::systemUhr(), arbeitsordner->ordner, *datei, *arbeitsordner});
     gemeinsam::Zentrieren(&fenster);
     fenster.exec();
     return fenster.Ergebnis();

@@ -28,7 +28,7 @@ Zeitpunkt lokal(int jahr, unsigned monat, unsigned tag, int stunde = 0, int minu
                 int millis = 0);
 
 enum class Schritt { IstDatei, Oeffnen, Erstellen, ErsetzbarMachen, Lesen, Schreiben, Flush, Schliessen, Loeschen,
-                     Umbenennen, OrdnerSichern, ZeitLesen, ZeitSetzen, Ansehen, Hinlegen, Sichern };
+                     Umbenennen, OrdnerSichern, ZeitLesen, ZeitSetzen, Ansehen, Hinlegen, Sichern, Sperren };
 
 // Passes every call to the real file system, except that it fails the n-th call of a
 // chosen step; it keeps count of the handles that are still open. beiSchritt, when set, runs
@@ -93,6 +93,17 @@ public:
     bool ordnerSichern(const std::string& n) override {
         return !faellt(Schritt::OrdnerSichern) && echt_.ordnerSichern(n);
     }
+    // A failed lock is a folder without locks: the save goes on without.
+    std::optional<DateiHandle> sperren(const std::string& n, std::chrono::milliseconds grenze) override {
+        if (faellt(Schritt::Sperren) || ohneSperre) return std::nullopt;
+        return merken(echt_.sperren(n, grenze));
+    }
+    void entsperren(DateiHandle h) override {
+        offen_.erase(h);
+        echt_.entsperren(h);
+    }
+    // Every lock fails, as on a share that keeps none.
+    bool ohneSperre = false;
     std::optional<Merkmale> ansehen(const std::string& n) override {
         if (faellt(Schritt::Ansehen)) return std::nullopt;
         return echt_.ansehen(n);

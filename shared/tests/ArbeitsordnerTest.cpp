@@ -226,6 +226,62 @@ TEST_F(ArbeitsordnerAnlegen, FehlendeBerechtigungMitDemOrdner) {
     EXPECT_EQ(ergebnis, 0);
 }
 
+// A folder that the environment or the setting names is used as it is: missing, it lies on a
+// drive that is not mounted, and nothing is made in its place, though its parent is there (the
+// empty mount point). Typed with --ordner, the same folder is made.
+TEST_F(ArbeitsordnerAnlegen, EingestellterOrdnerNieAngelegt) {
+    fs::create_directory(basis / "nas");
+    const std::string ordner = (basis / "nas" / "Wochora").string();
+    const std::string datei = (basis / "heim" / ".config" / "wochora" / "ordner").string();
+    struct Fall {
+        const char* was;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> variablen;
+        std::optional<std::string> einstellung;
+        std::string fehler; // empty: created and entered
+    } faelle[] = {
+        {"Einstellung",
+         {"--benutzerordner"},
+         {},
+         ordner,
+         "Der Arbeitsordner „" + ordner + "“ fehlt. Ist das Laufwerk eingebunden? Er ist in „" + datei +
+             "“ eingestellt und wird nicht angelegt."},
+        {"Umgebung",
+         {"--benutzerordner"},
+         {{"WOCHORA_ORDNER", ordner}},
+         std::nullopt,
+         "Der Arbeitsordner „" + ordner +
+             "“ fehlt. Ist das Laufwerk eingebunden? Er ist in WOCHORA_ORDNER eingestellt und wird nicht angelegt."},
+        {"--ordner", {"--benutzerordner", "--ordner", ordner}, {{"WOCHORA_ORDNER", "/w"}}, "/e", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Umgebung u;
+        u.variable = [&](const char* n) -> std::optional<std::string> {
+            if (std::string(n) == "HOME") return (basis / "heim").string();
+            auto it = f.variablen.find(n);
+            if (it == f.variablen.end()) return std::nullopt;
+            return it->second;
+        };
+        u.heimAusKonto = [] { return std::optional<std::string>(); };
+        u.ersteZeile = [&](const std::string&) { return f.einstellung; };
+        u.aktuell = basis.string();
+        const Ordnerwahl wahl = Arbeitsordner_Waehlen(Aufruf_Lesen(f.args, false), u);
+        ASSERT_EQ(wahl.fehler, "");
+        ASSERT_EQ(wahl.ordner, ordner);
+        // At login it only counts as missing, quietly.
+        Wechsel w = Arbeitsordner_Betreten(wahl, true);
+        EXPECT_TRUE(w.fehlt);
+        EXPECT_EQ(w.fehler, "");
+        w = Arbeitsordner_Betreten(wahl, false);
+        EXPECT_EQ(w.fehler, f.fehler);
+        EXPECT_EQ(fs::exists(ordner), f.fehler.empty());
+        EXPECT_EQ(fs::current_path(), f.fehler.empty() ? fs::path(ordner) : vorher);
+        fs::current_path(vorher);
+        fs::remove(ordner);
+    }
+}
+
 TEST_F(ArbeitsordnerAnlegen, DerEigeneOrdnerMitSeinenEltern) {
     const fs::path eigener = basis / "heim" / ".local" / "share" / "Wochora";
     const Ordnerwahl wahl{eigener.string(), true, "", true};

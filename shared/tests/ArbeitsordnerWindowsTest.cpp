@@ -125,7 +125,10 @@ TEST(ArbeitsordnerWindows, WahlNachDerRangfolge) {
         EXPECT_EQ(w.ordner, f.ordner) << f.was;
         EXPECT_EQ(w.fehler, f.fehler) << f.was;
         EXPECT_EQ(w.eigener, f.eigener) << f.was;
-        EXPECT_EQ(w.anlegen, f.installiert || !f.args.empty()) << f.was;
+        // Only the user's own folder and one typed with --ordner may be created.
+        if (f.fehler.empty()) {
+            EXPECT_EQ(w.anlegen, f.eigener || !f.args.empty()) << f.was;
+        }
     }
 }
 
@@ -255,10 +258,19 @@ TEST_F(UmlautOrdner, AppDataEinstellungUndOrdnerArgument) {
     EXPECT_EQ(Inhalt(basis_), std::vector<std::wstring>{benutzer_.filename().native()});
     EXPECT_EQ(Inhalt(benutzer_ / L"AppData" / L"Roaming"), std::vector<std::wstring>{L"Wochora"});
 
-    // The user's setting in the registry, as it stands and expanded from a variable.
+    // The user's setting in the registry, as it stands and expanded from a variable. A folder
+    // it names is never created: missing, it is a network drive that is not connected.
     const std::filesystem::path gemeinsam = benutzer_ / L"Gemeinsam";
     std::filesystem::create_directory(gemeinsam);
     Einstellung(REG_SZ, (gemeinsam / L"Wochora Daten").native());
+    const plattform::Ordnerwahl fehlt = plattform::Arbeitsordner_Waehlen(ohne, Umgebung());
+    EXPECT_EQ(plattform::Arbeitsordner_Betreten(fehlt, false).fehler,
+              "Der Arbeitsordner „" + Text(gemeinsam / L"Wochora Daten") +
+                  "“ fehlt. Ist das Netzlaufwerk verbunden? Er ist in „HKEY_CURRENT_USER\\Software\\Wochora\\Ordner“ "
+                  "eingestellt und wird nicht angelegt.");
+    EXPECT_FALSE(std::filesystem::exists(gemeinsam / L"Wochora Daten"));
+    std::filesystem::create_directory(gemeinsam / L"Wochora Daten");
+    std::filesystem::create_directory(gemeinsam / L"Daten ß");
     Betreten(ohne, gemeinsam / L"Wochora Daten", false);
     Setzen(L"WOCHORA_TEST_HEIM", benutzer_.native());
     Einstellung(REG_EXPAND_SZ, L"%WOCHORA_TEST_HEIM%\\Gemeinsam\\Daten ß");

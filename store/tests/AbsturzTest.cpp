@@ -106,9 +106,9 @@ TEST(Absturz, AbgebrochenesSpeichernHinterlaesstAltenOderNeuenTag) {
     }
 }
 
-// Two planners save the same day at the same time while the monitor reads it. There is no
-// lock: both saves succeed, the later rename wins, and the reader always finds a whole
-// record whose time matches its stamp.
+// Two planners save the same day at the same time while the monitor reads it. The reader
+// takes no lock: whichever rename came last, it always finds a whole record whose time
+// matches its stamp.
 TEST(Absturz, ZweiSchreiberUndEinLeser) {
     Tag_Mit_Leser t;
     auto& [ordner, name, melder, leser] = t;

@@ -157,8 +157,44 @@ TEST_F(GemeinsamerOrdner, TagesdateiAlsVerweisWirdErsetztNichtDurchschrieben) {
 }
 #endif
 
-// Leftovers of a save that was cut off are no day, and a later save of the same day clears
-// away those that this computer's saves left and whose process is gone; nothing else.
+#ifndef _WIN32
+// Something planted under the name of the folder's lock file is never written through nor
+// waited for: the saves and deletes go on without the lock, as on a share that keeps none.
+TEST_F(GemeinsamerOrdner, GepflanzteSperrdateiBlockiertNichts) {
+    const std::string sperrdatei = plattform::Sperrdatei_Name(name);
+    const fs::path aussen = fs::path(ordner.pfad()) / "aussen";
+    struct Fall {
+        const char* was;
+        std::function<void()> pflanzen;
+    } faelle[] = {
+        {"Verweis", [&] { fs::create_symlink(aussen, sperrdatei); }},
+        {"Verweis ins Leere", [&] { fs::create_symlink(fs::path(ordner.pfad()) / "nichts", sperrdatei); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(sperrdatei.c_str(), 0666), 0); }},
+        {"Ordner", [&] { fs::create_directory(sperrdatei); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Schreiben(aussen, "fremd");
+        f.pflanzen();
+        EXPECT_FALSE(dateien.sperren(name, std::chrono::milliseconds(0)));
+        const auto vorher = std::chrono::steady_clock::now();
+        EXPECT_EQ(Ablegen(speicher, Tag_Mit("neu"), name), Aenderung::Gespeichert);
+        EXPECT_EQ(Gelesen(name), "neu");
+        EXPECT_EQ(Tag_Loeschen(speicher, name), Aenderung::Gespeichert);
+        EXPECT_FALSE(fs::exists(name));
+        EXPECT_LT(std::chrono::steady_clock::now() - vorher, std::chrono::seconds(1));
+        EXPECT_TRUE(melder.meldungen.empty()) << melder.meldungen.front().text;
+        EXPECT_EQ(Inhalt(aussen), "fremd");
+        EXPECT_FALSE(fs::exists(fs::path(ordner.pfad()) / "nichts"));
+        EXPECT_EQ(dateien.offeneDateien(), 0u);
+        fs::remove(sperrdatei);
+    }
+}
+#endif
+
+// Leftovers of a save that was cut off are no day, and the first save of a run into the
+// folder clears away those that this computer's saves left and whose process is gone, of
+// every day; nothing else.
 TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
     const std::string hier = dateien.rechnerName();
     // No process has this number: beyond Linux's largest, and no multiple of four as on Windows.
@@ -170,31 +206,41 @@ TEST_F(GemeinsamerOrdner, ResteAbgebrochenerSpeicherungen) {
 #endif
     ASSERT_FALSE(dateien.prozessLebt(vorbei));
     ASSERT_TRUE(dateien.prozessLebt(lebt));
-    const std::string verwaist = TempName(name, hier, vorbei, "abc");
+    const std::string verwaist[] = {
+        TempName(name, hier, vorbei, "abc"),    // this day's
+        TempName(anderer, hier, vorbei, "abc"), // another day's
+    };
     const std::string bleiben[] = {
         TempName(name, hier, lebt, "abc"),           // a save still under way here
         TempName(name, "anderer-pc", vorbei, "abc"), // another computer's: its processes are unknown here
-        TempName(anderer, hier, vorbei, "abc"),      // another day's
         "." + name + ".sicherung",                   // the user's own hidden file
         TempPraefix(name, hier) + "kein-prozess.tmp",
+        plattform::Sperrdatei_Name(name), // the folder's lock
     };
-    Schreiben(verwaist, "rest");
+    for (const auto& n : verwaist)
+        Schreiben(n, "rest");
     for (const auto& n : bleiben) Schreiben(n, "rest");
     EXPECT_FALSE(speicher.DateiVorhanden(name));
 
     Ablegen(speicher, Tag_Mit("neu"), name);
     EXPECT_EQ(speicher.DateiFehler(), 0);
-    EXPECT_FALSE(fs::exists(verwaist));
+    for (const auto& n : verwaist)
+        EXPECT_FALSE(fs::exists(n)) << n;
     for (const auto& n : bleiben) EXPECT_TRUE(fs::exists(n)) << n;
     EXPECT_EQ(Gelesen(name), "neu");
 
-    // Looked for once per day and run: a new leftover waits for the next run.
-    Schreiben(verwaist, "rest");
+    // Looked for once per folder and run, whichever day is saved: a new leftover waits for
+    // the next run.
+    for (const auto& n : verwaist)
+        Schreiben(n, "rest");
     Ablegen(speicher, Tag_Mit("noch"), name);
-    EXPECT_TRUE(fs::exists(verwaist));
+    Ablegen(speicher, Tag_Mit("noch"), anderer);
+    for (const auto& n : verwaist)
+        EXPECT_TRUE(fs::exists(n)) << n;
     TerminSpeicher naechsterLauf{{dateien, uhr, melder}};
-    Ablegen(naechsterLauf, Tag_Mit("neuer"), name);
-    EXPECT_FALSE(fs::exists(verwaist));
+    Ablegen(naechsterLauf, Tag_Mit("neuer"), anderer);
+    for (const auto& n : verwaist)
+        EXPECT_FALSE(fs::exists(n)) << n;
 }
 
 // Another program's save that lands at the last moment before the rename, within the same
@@ -241,17 +287,14 @@ TEST_F(GemeinsamerOrdner, AenderungLandetAufDemTagDesAnderen) {
         if (f.vorher) Ablegen(speicher, Tag_Mit("alt"), name);
         Tagesstand<TTerminTag> tag;
         speicher.Laden(name, tag.tag, tag.stand);
-        const int erstellt = dateien.aufrufe(plattform::Schritt::Erstellen);
-        // The other program acts when this save has closed its temporary file, the last step
-        // before the comparison and the rename; the clock has not moved.
+        // The other program acts when this save or delete is about to take the folder's lock
+        // for its comparison, the last moment another can act; the clock has not moved. Where
+        // the folder keeps no locks, that moment lies between the comparison and the rename;
+        // FehlerDateisystem's beiSchritt cannot stop there, and GemeinsamerOrdnerWettlauf
+        // shows what the lock is for.
         bool einmal = false;
         dateien.beiSchritt = [&](plattform::Schritt s) {
-            // A delete has no temporary file: its last step before the comparison is opening
-            // the day to look at it.
-            const bool loeschen = f.aenderung.target_type() == typeid(nichts);
-            if (einmal || s != (loeschen ? plattform::Schritt::Oeffnen : plattform::Schritt::Schliessen) ||
-                (!loeschen && dateien.aufrufe(plattform::Schritt::Erstellen) == erstellt))
-                return;
+            if (einmal || s != plattform::Schritt::Sperren) return;
             einmal = true;
             AufzeichnenderMelder m;
             TerminSpeicher anderer{{plattform::systemDateisystem(), uhr, m}};
@@ -416,9 +459,25 @@ TEST_F(GemeinsamerOrdner, ZweiterBenutzerLiestUndErgaenztDenTagDesErsten) {
     ASSERT_EQ(::lstat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
-
+    // The folder's lock file, made by the first: the second may not write it, but may lock it
+    // through a handle for reading, and a lock held by one keeps the other out.
+    const std::string sperrdatei = plattform::Sperrdatei_Name(name);
+    ASSERT_EQ(::lstat(sperrdatei.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    auto& ds = plattform::systemDateisystem();
+    {
+        const auto gehalten = ds.sperren(name, std::chrono::milliseconds(0));
+        ASSERT_TRUE(gehalten);
+        EXPECT_EQ(AlsBenutzer(65533, [&] { EXPECT_FALSE(ds.sperren(name, std::chrono::milliseconds(50))); }), 0);
+        ds.entsperren(*gehalten);
+    }
     EXPECT_EQ(AlsBenutzer(65533,
                           [&] {
+                              const auto sperre = ds.sperren(name, std::chrono::milliseconds(0));
+                              EXPECT_TRUE(sperre);
+                              if (sperre) ds.entsperren(*sperre);
                               ::umask(022);
                               AufzeichnenderMelder m;
                               TerminSpeicher s{{plattform::systemDateisystem(), uhr, m}};

@@ -9,10 +9,14 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +178,63 @@ int AlsBenutzer(unsigned benutzer, const std::function<void()>& tun) {
     int status = 0;
     ::waitpid(kind, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+Programmende Programm_Ausfuehren(const std::string& programm, const std::vector<std::string>& argumente,
+                                 const std::vector<std::string>& umgebung) {
+    std::vector<std::string> args{programm};
+    args.insert(args.end(), argumente.begin(), argumente.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = umgebung;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    Programmende ende;
+    int terminal = -1;
+    const pid_t kind = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (kind < 0) return ende;
+    if (kind == 0) {
+        const int nichts = ::open("/dev/null", O_RDONLY);
+        if (nichts >= 0) ::dup2(nichts, STDIN_FILENO);
+        ::execve(programm.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    const auto schluss = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char puffer[4096];
+    for (;;) {
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(schluss - std::chrono::steady_clock::now());
+        if (rest.count() <= 0) break;
+        pollfd p{terminal, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(rest.count())) <= 0) break;
+        // The terminal answers EIO once the program and all it started have closed it.
+        const ssize_t n = ::read(terminal, puffer, sizeof puffer);
+        if (n <= 0) break;
+        ende.ausgabe.append(puffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    pid_t fertig = 0;
+    // It has closed the terminal; its end follows at once, or it hangs and is killed.
+    while ((fertig = ::waitpid(kind, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < schluss)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (fertig != kind) {
+        ::kill(kind, SIGKILL);
+        ::waitpid(kind, &status, 0);
+        ::close(terminal);
+        return ende;
+    }
+    ::close(terminal);
+    if (WIFEXITED(status)) ende.code = WEXITSTATUS(status);
+    // The terminal turns each line's end into carriage return and line feed.
+    std::string ohne;
+    for (const char c : ende.ausgabe)
+        if (c != '\r') ohne += c;
+    ende.ausgabe = ohne;
+    return ende;
 }
 #endif
 

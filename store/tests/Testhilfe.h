@@ -121,6 +121,18 @@ void DateizeitUebernehmen(const std::string& von, const std::string& nach);
 int AlsNiemand(const std::function<void()>& tun);
 // The same as another user (its own group of that number, and "users").
 int AlsBenutzer(unsigned benutzer, const std::function<void()>& tun);
+
+// How a program run by Programm_Ausfuehren ended: its exit status (-1 when it had to be
+// killed or died of a signal) and all it wrote.
+struct Programmende {
+    int code = -1;
+    std::string ausgabe;
+};
+// Runs programm as a user starts it in a shell: with exactly the environment given (NAME=wert),
+// its output and errors on a terminal of its own (so that a program that shows a window only
+// when nobody reads its errors shows none), nothing to read. Killed after 20 seconds.
+Programmende Programm_Ausfuehren(const std::string& programm, const std::vector<std::string>& argumente,
+                                 const std::vector<std::string>& umgebung);
 #endif
 
 } // namespace testhilfe

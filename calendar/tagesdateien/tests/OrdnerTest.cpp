@@ -416,6 +416,8 @@ TEST_F(Kalenderordner, RundreiseUndZweiterParser) {
     std::set<std::string> namen;
     for (const auto& e : fs::directory_iterator(ziel))
         namen.insert(e.path().filename().string());
+    // Beside the days only the folder's lock, which the saves hold for their last steps.
+    EXPECT_EQ(namen.erase(fs::path(plattform::Sperrdatei_Name(ziel + "/x")).filename().string()), 1u);
     EXPECT_EQ(namen, (std::set<std::string>{"03. 05.dat", "15. 01. 26.dat", "15. 07. 26.dat", "25. 10. 26.dat",
                                             "26. 10. 26.dat", "29. 02.dat", "29. 03. 26.dat"}));
     for (const auto& [name, erwartet] : {std::pair{"03. 05.dat", anna}, std::pair{"29. 02.dat", schalt}}) {
@@ -760,7 +762,10 @@ TEST_F(Kalenderordner, AufrufUndZeitraum) {
         {{"export", "--ordner", o, "--schnell"}, "Unbekannte Option „--schnell“."},
         {{"export", "--ordner", o + "/fehlt/auch"}, "gibt es nicht"},
         {{"import", "--ordner", o, "--von", "01.01.2026", Fixture("fehlt.ics")}, "konnte nicht gelesen werden"},
-        {{"import", "--ordner", o + "/fehlt/auch", Fixture("utc.ics")}, "ließ sich nicht anlegen"},
+        {{"import", "--ordner", o + "/fehlt/auch", Fixture("utc.ics")},
+         "Der Ordner „" + o +
+             "/fehlt“, in dem der Arbeitsordner liegen soll, fehlt. Ist das Laufwerk eingebunden? "
+             "Nichts eingetragen."},
     };
     for (const auto& f : falsch) {
         const auto r = Aufrufen(f.argumente);

@@ -76,7 +76,9 @@ void TIcsImport_Fenster::Probe() {
 void TIcsImport_Fenster::ButtonClick() {
     if (!gelesen_ || !ui_->Importieren_Button->isEnabled()) return;
     std::string fehler;
-    if (!kalender::Importordner_Anlegen(a_.wahl ? *a_.wahl : plattform::Ordnerwahl{a_.ordner}, fehler)) {
+    plattform::Ordnerwahl wahl;
+    wahl.ordner = a_.ordner;
+    if (!kalender::Importordner_Anlegen(a_.wahl ? *a_.wahl : wahl, fehler)) {
         ergebnis_ = 2;
         Abschliessen(Q(fehler), {});
         return;

@@ -134,22 +134,31 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     dateistrg::TerminSpeicher termine(u);
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
-    const Gesammelt g = Ordner_Sammeln(o, bereich);
-    const std::string text = Kalender_Schreiben(g.termine, g.geburtstage, Lokale_Zone(), u.uhr.jetzt(),
-                                                plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
+    // Written as it is read, one event at a time: a century of full days is far more than
+    // memory should hold.
+    std::ofstream datei;
+    if (a.datei && *a.datei != "-") {
+        datei.open(*a.datei, std::ios::binary | std::ios::trunc);
+        if (!datei) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
+    }
+    std::ostream& aus = a.datei && *a.datei != "-" ? static_cast<std::ostream&>(datei) : l.k.aus;
+    Kalenderschreiber schreiber([&](std::string_view t) { aus.write(t.data(), static_cast<std::streamsize>(t.size())); },
+                                Lokale_Zone(), u.uhr.jetzt(), plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
+    const Durchgang g = Ordner_Durchgehen(o, bereich, [&](const TerminEintrag& e) { schreiber.Termin(e); });
+    for (const GeburtstagEintrag& e : g.geburtstage)
+        schreiber.Geburtstag(e);
+    schreiber.Schliessen();
 
     if (!a.datei || *a.datei == "-") {
-        l.k.aus << text << std::flush;
+        l.k.aus << std::flush;
         if (!l.k.aus) return l.Aufruffehler("Die Ausgabe konnte nicht geschrieben werden.");
     } else {
-        std::ofstream aus(*a.datei, std::ios::binary | std::ios::trunc);
-        aus << text;
-        aus.close();
-        if (!aus) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
+        datei.close();
+        if (!datei) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
     }
     for (const auto& z : g.fehler)
         l.k.fehler << "wochora-kalender: " << z << '\n';
-    l.k.fehler << g.termine.size() << (g.termine.size() == 1 ? " Termin und " : " Termine und ") << g.geburtstage.size()
+    l.k.fehler << g.termine << (g.termine == 1 ? " Termin und " : " Termine und ") << g.geburtstage.size()
                << (g.geburtstage.size() == 1 ? " Geburtstag" : " Geburtstage") << " ausgegeben ("
                << Datum_Text(bereich.von) << " bis " << Datum_Text(bereich.bis) << ").\n";
     return g.fehler.empty() ? 0 : 1;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 
@@ -164,21 +165,36 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     return g.fehler.empty() ? 0 : 1;
 }
 
+// Standard input into the file, whole; false when either failed.
+bool Eingabe_Ablegen(std::istream& ein, std::FILE* datei) {
+    char puffer[1 << 16];
+    while (ein.read(puffer, sizeof puffer) || ein.gcount() > 0)
+        if (std::fwrite(puffer, 1, static_cast<std::size_t>(ein.gcount()), datei) !=
+            static_cast<std::size_t>(ein.gcount()))
+            return false;
+    return !ein.bad() && std::fflush(datei) == 0;
+}
+
 int Import(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& bereich) {
     if (!a.datei) return l.Aufruffehler("import braucht eine Datei (oder - für die Standardeingabe).");
-    std::string text;
+    // Read twice, one event at a time, so that a calendar of many years need not fit in
+    // memory; what comes on standard input is kept in a temporary file for that.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> datei(nullptr, &std::fclose);
     if (*a.datei == "-") {
-        text.assign(std::istreambuf_iterator<char>(l.k.ein), {});
-        if (l.k.ein.bad()) return l.Aufruffehler("Die Standardeingabe konnte nicht gelesen werden.");
+        datei.reset(std::tmpfile());
+        if (!datei || !Eingabe_Ablegen(l.k.ein, datei.get()))
+            return l.Aufruffehler("Die Standardeingabe konnte nicht gelesen werden.");
     } else {
-        std::ifstream ein(*a.datei, std::ios::binary);
-        std::ostringstream puffer;
-        if (ein) puffer << ein.rdbuf();
-        if (!ein || ein.bad() || std::filesystem::is_directory(*a.datei))
-            return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht gelesen werden.");
-        text = puffer.str();
+        std::error_code f;
+        if (!std::filesystem::is_directory(*a.datei, f)) datei.reset(std::fopen(a.datei->c_str(), "rb"));
+        if (!datei) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht gelesen werden.");
     }
-    const Gelesen gelesen = Kalender_Lesen(text, bereich, true);
+    const std::optional<Gelesen> ergebnis = Kalender_Lesen_Datei(datei.get(), bereich);
+    if (!ergebnis)
+        return l.Aufruffehler(*a.datei == "-" ? std::string("Die Standardeingabe konnte nicht gelesen werden.")
+                                              : "Die Datei „" + *a.datei + "“ konnte nicht gelesen werden.");
+    datei.reset();
+    const Gelesen& gelesen = *ergebnis;
     if (!gelesen.ok && !gelesen.abgebrochen.empty())
         return l.Aufruffehler("„" + *a.datei + "“ bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen.");
     if (!gelesen.ok) return l.Aufruffehler("„" + *a.datei + "“ ist keine iCalendar-Datei; nichts eingetragen.");

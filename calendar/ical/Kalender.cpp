@@ -1795,6 +1795,31 @@ struct Vorlauf {
     std::optional<std::string> rest; // the summary of an event cut off in the middle
 };
 
+// The summary of an event that the text breaks off in, as it reads after the decoding of
+// quoted-printable: the last one directly within a VEVENT.
+std::string Zusammenfassung_Von(const std::string& teil) {
+    const std::string text = Qp_Entschluesseln(teil);
+    Gliederung g;
+    std::string rest;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t naechste = nl == std::string::npos ? text.size() : nl + 1;
+        const std::string_view zeile(text.data() + pos, naechste - pos);
+        pos = naechste;
+        g.Zeile(zeile);
+        const std::string_view z = Ohne_Zeilenende(zeile);
+        if (g.art == Gliederung::Art::Beginn && g.offen.back() == "VEVENT") {
+            rest.clear();
+        } else if (g.art == Gliederung::Art::Sonst && !g.offen.empty() && g.offen.back() == "VEVENT") {
+            if (Gross(z.substr(0, 8)) == "SUMMARY:")
+                rest = z.substr(8);
+            else if (Gross(z.substr(0, 8)) == "SUMMARY;" && z.find(':') != std::string_view::npos)
+                rest = z.substr(z.find(':') + 1);
+        }
+    }
+    return rest;
+}
+
 Vorlauf Vorlauf_Lesen(Zeilenleser& leser) {
     Vorlauf v;
     Gliederung g;
@@ -1805,7 +1830,6 @@ Vorlauf Vorlauf_Lesen(Zeilenleser& leser) {
     std::string kopfzeilen, ereignis;
     bool imEreignis = false, ereignisWiederholt = false, ereignisVerschoben = false, imKalender = false;
     bool inZone = false, ganzGesehen = false;
-    std::optional<std::string> rest;
     std::string_view zeile;
     auto aktueller = [&]() -> Vorlauf::Kalender& {
         return neueKalender.empty() ? v.kalender.back() : neueKalender.back();
@@ -1835,7 +1859,6 @@ Vorlauf Vorlauf_Lesen(Zeilenleser& leser) {
             inZone = g.offen.back() == "VTIMEZONE";
             ereignisWiederholt = ereignisVerschoben = false;
             ereignis.clear();
-            if (imEreignis) rest.reset();
         }
         if (imEreignis) {
             ereignis += zeile;
@@ -1844,10 +1867,6 @@ Vorlauf Vorlauf_Lesen(Zeilenleser& leser) {
                 ereignisVerschoben = ereignisVerschoben || verschoben;
                 ereignisWiederholt = ereignisWiederholt || verschoben || Ist_Eigenschaft(z, "RRULE") ||
                                      Ist_Eigenschaft(z, "RDATE");
-                if (Gross(z.substr(0, 8)) == "SUMMARY:")
-                    rest = std::string(z.substr(8));
-                else if (Gross(z.substr(0, 8)) == "SUMMARY;" && z.find(':') != std::string_view::npos)
-                    rest = std::string(z.substr(z.find(':') + 1));
             }
         } else if (inZone || (g.tiefe == 1 && g.art == Gliederung::Art::Sonst)) {
             kopfzeilen += zeile;
@@ -1876,7 +1895,8 @@ Vorlauf Vorlauf_Lesen(Zeilenleser& leser) {
         return v;
     }
     v.nichtsGanz = !ganzGesehen;
-    if (std::find(g.offen.begin(), g.offen.end(), "VEVENT") != g.offen.end()) v.rest = rest.value_or("");
+    if (std::find(g.offen.begin(), g.offen.end(), "VEVENT") != g.offen.end())
+        v.rest = imEreignis ? Zusammenfassung_Von(ereignis) : std::string();
     return v;
 }
 

@@ -712,7 +712,7 @@ Zustand Zustandsablage::Laden(std::string& hinweis) {
                   "nichts.";
         return {};
     }
-    return *z;
+    return std::move(*z);
 }
 
 bool Zustandsablage::Sichern(const Zustand& z, std::string& fehler) {

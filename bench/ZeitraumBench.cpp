@@ -28,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -119,8 +120,8 @@ struct Ordnerpaar {
             });
         }
         std::ofstream(ordner / "fertig") << "";
-        if (!fs::exists(ics) && Befehl({"export", "--ordner", ordner.string(), "--von", Datum(von), "--bis",
-                                        Datum(bis), ics.string()}) != 0)
+        if (!fs::exists(ics) && Befehl({"export", "--ordner", ordner.string(), "--von", Datum(von), "--bis", Datum(bis),
+                                        ics.string()}) != 0)
             throw std::runtime_error("export");
     }
     std::vector<std::string> Sync(dateistrg::Datum a, dateistrg::Datum b) const {
@@ -223,6 +224,23 @@ void Boden_Ics_Kopieren(benchmark::State& state) {
     }
     state.counters["Bytes"] = static_cast<double>(fs::file_size(p.ics));
     fs::remove(kopie);
+}
+
+// The vdir listed and each of its files looked at (lstat), unread: the least that a run which
+// notices every change of every file must do.
+void Boden_Vdir_Ansehen(benchmark::State& state) {
+    Ordnerpaar& p = Paar(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    p.Vdir_Fuellen();
+    std::size_t dateien = 0;
+    for (auto _ : state) {
+        dateien = 0;
+        for (const auto& e : fs::directory_iterator(p.vdir)) {
+            struct stat st {};
+            if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ++dateien;
+        }
+        benchmark::DoNotOptimize(dateien);
+    }
+    state.counters["Dateien"] = static_cast<double>(dateien);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -345,9 +363,28 @@ BENCHMARK(Boden_Ics_Kopieren)->Apply(Jahre)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(Export)->Apply(Jahre)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Import)->Apply(Jahre)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // The sync over the whole folder at 3 a day (the many years at 20 a day cost minutes before).
-BENCHMARK(Boden_Tage_Lesen)->Args({1, 3})->Args({10, 3})->Args({30, 3})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Abgleich_Ohne_Zustand)->Args({1, 3})->Args({10, 3})->Args({30, 3})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(Abgleich_Ohne_Aenderung)->Args({1, 3})->Args({10, 3})->Args({30, 3})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Boden_Tage_Lesen)
+    ->Args({1, 3})
+    ->Args({10, 3})
+    ->Args({30, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(Abgleich_Ohne_Zustand)
+    ->Args({1, 3})
+    ->Args({10, 3})
+    ->Args({30, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(Abgleich_Ohne_Aenderung)
+    ->Args({1, 3})
+    ->Args({10, 3})
+    ->Args({30, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(Boden_Vdir_Ansehen)->Apply(Jahre)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Takt_Ohne_Aenderung)->Apply(Jahre)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Takt_Naechster_Tag)->Apply(Jahre)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_MAIN();

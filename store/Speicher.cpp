@@ -163,16 +163,34 @@ bool Speicher::Zeit_Nachziehen(const std::string& name, std::span<const std::uin
 
 void Speicher::Reste_Entfernen(const std::string& name) {
     // Leftovers come from a crash, that is from an earlier run: looking once per day and
-    // run is enough, and spares reading the folder on every save.
+    // run is enough, and spares reading the folder on every save. The folder's hidden files
+    // are listed at the first save of the run, for all its days.
     if (!aufgeraeumt_.insert(name).second) return;
-    dateistrg::Reste_Entfernen(u_.dateien, TempPraefix(name, u_.dateien.rechnerName()));
+    const std::string praefix = TempPraefix(name, u_.dateien.rechnerName());
+    const auto schnitt = name.find_last_of("/\\");
+    const std::string ordner = schnitt == std::string::npos ? std::string() : name.substr(0, schnitt + 1);
+    auto [eintrag, neu] = versteckte_.try_emplace(ordner);
+    if (neu) {
+        eintrag->second = u_.dateien.auflisten(ordner + ".");
+        std::sort(eintrag->second.begin(), eintrag->second.end());
+    }
+    const std::vector<std::string>& versteckt = eintrag->second;
+    std::vector<std::string> dieses;
+    for (auto it = std::lower_bound(versteckt.begin(), versteckt.end(), praefix);
+         it != versteckt.end() && it->starts_with(praefix); ++it)
+        dieses.push_back(*it);
+    dateistrg::Reste_Entfernen(u_.dateien, dieses);
 }
 
 void Reste_Entfernen(plattform::Dateisystem& ds, const std::string& praefix) {
+    Reste_Entfernen(ds, ds.auflisten(praefix));
+}
+
+void Reste_Entfernen(plattform::Dateisystem& ds, const std::vector<std::string>& dateien) {
     // Only this computer's, and only those whose process is gone.
     const std::string marke = std::string(Kennzeichen) + Rechnerteil(ds.rechnerName()) + "~";
     const std::uint64_t selbst = ds.prozessKennung();
-    for (const auto& rest : ds.auflisten(praefix)) {
+    for (const auto& rest : dateien) {
         const std::string name = NamensTeil(rest);
         const auto stelle = name.rfind(marke);
         if (stelle == std::string::npos) continue;

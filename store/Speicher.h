@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -142,6 +143,9 @@ private:
 
     std::uint8_t codeZeitSetzen_;
     std::set<std::string> aufgeraeumt_; // days whose leftovers this run has looked for
+    // The hidden files of each folder that this run has listed, sorted: a folder of thousands
+    // of days is listed once, not once for each day saved.
+    std::map<std::string, std::vector<std::string>> versteckte_;
 };
 
 // Every temporary file of a save of name begins with this: a hidden name beside the day

@@ -47,17 +47,15 @@ std::optional<std::string> Vdir_Kennung(const std::string& pfad) {
     timespec grenze = jetzt;
     grenze.tv_sec -= 2;
     if (spaeter(st.st_mtim, grenze) || spaeter(st.st_ctim, grenze)) return std::nullopt;
-    const std::uint64_t felder[] = {static_cast<std::uint64_t>(st.st_size),
-                                    static_cast<std::uint64_t>(st.st_mtim.tv_sec),
-                                    static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
-                                    static_cast<std::uint64_t>(st.st_ctim.tv_sec),
-                                    static_cast<std::uint64_t>(st.st_ctim.tv_nsec),
-                                    static_cast<std::uint64_t>(st.st_dev),
-                                    static_cast<std::uint64_t>(st.st_ino)};
+    const std::uint64_t felder[] = {
+        static_cast<std::uint64_t>(st.st_size),         static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+        static_cast<std::uint64_t>(st.st_mtim.tv_nsec), static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+        static_cast<std::uint64_t>(st.st_ctim.tv_nsec), static_cast<std::uint64_t>(st.st_dev),
+        static_cast<std::uint64_t>(st.st_ino)};
     char text[24];
     std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(gemeinsam::Pruefsumme(
-                      std::string_view(reinterpret_cast<const char*>(felder), sizeof felder))));
+                  static_cast<unsigned long long>(
+                      gemeinsam::Pruefsumme(std::string_view(reinterpret_cast<const char*>(felder), sizeof felder))));
     return std::string(text);
 }
 

@@ -143,8 +143,9 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
         if (!datei) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
     }
     std::ostream& aus = a.datei && *a.datei != "-" ? static_cast<std::ostream&>(datei) : l.k.aus;
-    Kalenderschreiber schreiber([&](std::string_view t) { aus.write(t.data(), static_cast<std::streamsize>(t.size())); },
-                                Lokale_Zone(), u.uhr.jetzt(), plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
+    Kalenderschreiber schreiber(
+        [&](std::string_view t) { aus.write(t.data(), static_cast<std::streamsize>(t.size())); }, Lokale_Zone(),
+        u.uhr.jetzt(), plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
     const Durchgang g = Ordner_Durchgehen(o, bereich, [&](const TerminEintrag& e) { schreiber.Termin(e); });
     for (const GeburtstagEintrag& e : g.geburtstage)
         schreiber.Geburtstag(e);

@@ -611,7 +611,8 @@ void Kalenderschreiber::Termin(const TerminEintrag& e) {
     Komponente ereignis(icalcomponent_new(ICAL_VEVENT_COMPONENT));
     icalcomponent* ev = ereignis.get();
     icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen_, Termin_Uid(e)).c_str()));
-    icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stempel_, 0, icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(
+        ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stempel_, 0, icaltimezone_get_utc_timezone())));
     Zeiten_Setzen(ev, e.tag, t, zone_);
     icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(text).c_str()));
     if (vorwarnung_) Alarm_Anhaengen(ev, -*vorwarnung_ * 60, Utf8_Von_Cp1252(text));
@@ -631,7 +632,8 @@ void Kalenderschreiber::Geburtstag(const GeburtstagEintrag& e) {
     Komponente ereignis(icalcomponent_new(ICAL_VEVENT_COMPONENT));
     icalcomponent* ev = ereignis.get();
     icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(geburtstage_, Geburtstag_Uid(e)).c_str()));
-    icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stempel_, 0, icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(
+        ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stempel_, 0, icaltimezone_get_utc_timezone())));
     icalcomponent_add_property(ev, icalproperty_new_dtstart(Tag(beginn)));
     icalcomponent_add_property(ev, icalproperty_new_dtend(Tag(PlusTage(beginn, 1))));
     struct icalrecurrencetype regel;
@@ -1790,8 +1792,8 @@ struct Vorlauf {
     std::vector<Kalender> kalender;
     std::size_t ereignisse = 0;
     bool wiederholt = false;
-    bool offen = false;      // breaks off within a calendar
-    bool nichtsGanz = false; // and before any of its components closed
+    bool offen = false;              // breaks off within a calendar
+    bool nichtsGanz = false;         // and before any of its components closed
     std::optional<std::string> rest; // the summary of an event cut off in the middle
 };
 
@@ -1865,8 +1867,8 @@ Vorlauf Vorlauf_Lesen(Zeilenleser& leser) {
             if (g.tiefe == 2 && g.art == Gliederung::Art::Sonst) {
                 const bool verschoben = Ist_Eigenschaft(z, "RECURRENCE-ID");
                 ereignisVerschoben = ereignisVerschoben || verschoben;
-                ereignisWiederholt = ereignisWiederholt || verschoben || Ist_Eigenschaft(z, "RRULE") ||
-                                     Ist_Eigenschaft(z, "RDATE");
+                ereignisWiederholt =
+                    ereignisWiederholt || verschoben || Ist_Eigenschaft(z, "RRULE") || Ist_Eigenschaft(z, "RDATE");
             }
         } else if (inZone || (g.tiefe == 1 && g.art == Gliederung::Art::Sonst)) {
             kopfzeilen += zeile;
@@ -1934,7 +1936,8 @@ std::optional<Gelesen> Kalender_Lesen_Datei(std::FILE* datei, const Zeitraum& be
     std::vector<Komponente> koepfe;
     for (const Vorlauf::Kalender& k : v.kalender) {
         Komponente c = Komponente_Lesen(k.kopf + std::string(Kalenderschreiber::Schluss_Text));
-        if (!c || icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT) c.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+        if (!c || icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT)
+            c.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         koepfe.push_back(std::move(c));
     }
     aus.ok = true;

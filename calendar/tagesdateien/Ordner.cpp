@@ -59,7 +59,8 @@ void Geburtstage_Lesen(Ordner& o, const std::string& n, std::vector<GeburtstagEi
 
 } // namespace
 
-Durchgang Ordner_Durchgehen(Ordner& o, const Zeitraum& bereich, const std::function<void(const TerminEintrag&)>& termin) {
+Durchgang Ordner_Durchgehen(Ordner& o, const Zeitraum& bereich,
+                            const std::function<void(const TerminEintrag&)>& termin) {
     Durchgang g;
     std::vector<std::string> namen;
     std::error_code f;

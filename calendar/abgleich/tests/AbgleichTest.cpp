@@ -278,7 +278,8 @@ TEST(Abgleich, EinzelnerTerminAusserhalbErstWennDerZeitraumIhnErreicht) {
     EXPECT_EQ(plan(1), (std::vector<Aktion>{{Schritt::Nachsehen, "ohne.ics"}}));
     EXPECT_EQ(plan(17), (std::vector<Aktion>{{Schritt::Nachsehen, "ohne.ics"}}));
     for (int tage : {18, 19, 25})
-        EXPECT_EQ(plan(tage), (std::vector<Aktion>{{Schritt::Nachsehen, "ohne.ics"}, {Schritt::Nachsehen, "spaeter.ics"}}))
+        EXPECT_EQ(plan(tage),
+                  (std::vector<Aktion>{{Schritt::Nachsehen, "ohne.ics"}, {Schritt::Nachsehen, "spaeter.ics"}}))
             << tage;
 }
 
@@ -950,7 +951,8 @@ TEST_F(Abgleichordner, DateiWirdNurGelesenWennSieAndersAussieht) {
     auto ereignis = [](const char* beginn) {
         return std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//DE\r\nBEGIN:VEVENT\r\nUID:z@t\r\n"
                            "DTSTAMP:20261201T080000Z\r\nDTSTART;TZID=Europe/Berlin:20270105T") +
-               beginn + "\r\nDTEND;TZID=Europe/Berlin:20270105T110000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+               beginn +
+               "\r\nDTEND;TZID=Europe/Berlin:20270105T110000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     };
     std::ofstream(datei, std::ios::binary) << ereignis("090000");
     ASSERT_EQ(Sync().code, 0);

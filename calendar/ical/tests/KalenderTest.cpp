@@ -386,8 +386,8 @@ namespace {
 // All that a reading gives, as one text to compare.
 std::string Alles(const Gelesen& g, const Zeitraum& bereich) {
     std::string s = Zeilen(g, bereich);
-    s += "ok " + std::to_string(g.ok) + ", wiederholt " + std::to_string(g.wiederholt) + ", abgebrochen: " +
-         g.abgebrochen + "\n";
+    s += "ok " + std::to_string(g.ok) + ", wiederholt " + std::to_string(g.wiederholt) +
+         ", abgebrochen: " + g.abgebrochen + "\n";
     for (const auto& v : g.termine)
         s += "Titel: " + v.Titel + "\n";
     for (const auto& e : g.geburtstage)

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 using namespace dateistrg;
@@ -240,7 +241,9 @@ void Dateien_Lesen(benchmark::State& state) {
 }
 
 // What a timer's run costs when nothing happened since the last one: every day file of the
-// range read, every file of the vdir read and its checksum compared, the state written.
+// range read, every file of the vdir looked at (read only where it looks different from what
+// the state recorded), the state read and compared. The files written by the first sync are
+// recorded by the run after it once they are older than the file system's clock tick.
 void Abgleich_Ohne_Aenderung(benchmark::State& state) {
     Jahr j;
     Abgleichlauf sync(j);
@@ -250,6 +253,8 @@ void Abgleich_Ohne_Aenderung(benchmark::State& state) {
         state.SkipWithError(("erster Abgleich: " + erster.second).c_str());
         return;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    sync();
     for (auto _ : state) {
         const auto r = sync();
         if (r.first != 0 || r.second.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den "

@@ -22,6 +22,8 @@ std::optional<std::string> Datei_Lesen(plattform::Dateisystem& ds, const std::st
 // names begin with the last part of praefix, where the process that made them is gone: a
 // save in flight, here or on another computer, keeps its file whatever the clocks say.
 void Reste_Entfernen(plattform::Dateisystem& ds, const std::string& praefix);
+// The same for files already listed (whole paths), whatever their folder.
+void Reste_Entfernen(plattform::Dateisystem& ds, const std::vector<std::string>& dateien);
 
 class Ablage {
 public:

@@ -219,10 +219,14 @@ void Speicher::Reste_Entfernen(const std::string& name) {
 }
 
 void Reste_Entfernen(plattform::Dateisystem& ds, const std::string& praefix) {
+    Reste_Entfernen(ds, ds.auflisten(praefix));
+}
+
+void Reste_Entfernen(plattform::Dateisystem& ds, const std::vector<std::string>& dateien) {
     // Only this computer's, and only those whose process is gone.
     const std::string marke = std::string(Kennzeichen) + Rechnerteil(ds.rechnerName()) + "~";
     const std::uint64_t selbst = ds.prozessKennung();
-    for (const auto& rest : ds.auflisten(praefix)) {
+    for (const auto& rest : dateien) {
         const std::string name = NamensTeil(rest);
         const auto stelle = name.rfind(marke);
         if (stelle == std::string::npos) continue;

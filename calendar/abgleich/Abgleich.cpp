@@ -105,10 +105,10 @@ std::optional<Datum> Tag_Lesen(std::string_view s) {
     return d.ok() ? std::optional<Datum>(d) : std::nullopt;
 }
 
-// The first five words of a line, split at blanks as a stream splits them; missing ones empty.
-std::array<std::string_view, 5> Woerter(std::string_view zeile) {
+// The first words of a line, split at blanks as a stream splits them; missing ones empty.
+std::array<std::string_view, 7> Woerter(std::string_view zeile) {
     const auto leer = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
-    std::array<std::string_view, 5> woerter{};
+    std::array<std::string_view, 7> woerter{};
     std::size_t pos = 0;
     for (auto& wort : woerter) {
         while (pos < zeile.size() && leer(zeile[pos]))
@@ -121,7 +121,29 @@ std::array<std::string_view, 5> Woerter(std::string_view zeile) {
     return woerter;
 }
 
+// What a file's line may carry behind its flags, each as "name=value" (a reader of the
+// version before takes none of them, and loses nothing but time): its kennung ("k=") and its
+// ereignistag ("t="). A value that cannot be read is left out, so the file is read again.
+constexpr std::string_view Kennung_Wort = "k=", Ereignistag_Wort = "t=";
+
+void Zusaetze_Lesen(Dateistand& d, std::string_view wort) {
+    if (wort.starts_with(Kennung_Wort)) {
+        const std::string_view k = wort.substr(Kennung_Wort.size());
+        if (!k.empty() && k.find_first_not_of("0123456789abcdef-") == std::string_view::npos) d.kennung = k;
+    } else if (wort.starts_with(Ereignistag_Wort)) {
+        d.ereignistag = Tag_Lesen(wort.substr(Ereignistag_Wort.size()));
+    }
+}
+
 } // namespace
+
+std::vector<Zeitraum> Neue_Teile(const Zeitraum& bereich, const std::optional<Zeitraum>& alt) {
+    if (!alt) return {bereich};
+    std::vector<Zeitraum> teile;
+    if (bereich.von < alt->von) teile.push_back({bereich.von, std::min(bereich.bis, PlusTage(alt->von, -1))});
+    if (alt->bis < bereich.bis) teile.push_back({std::max(bereich.von, PlusTage(alt->bis, 1)), bereich.bis});
+    return teile;
+}
 
 std::string Zustand_Text(const Zustand& z) {
     std::string aus;
@@ -153,6 +175,11 @@ std::string Zustand_Text(const Zustand& z) {
         aus.append(1, ' ').append(d.pruefsumme).append(1, ' ');
         aus += d.einzeln ? 'e' : '-';
         aus += d.nachsehen ? 'n' : '-';
+        if (!d.kennung.empty()) aus.append(1, ' ').append(Kennung_Wort).append(d.kennung);
+        if (d.ereignistag) {
+            aus.append(1, ' ').append(Ereignistag_Wort);
+            Tag_Anhaengen(aus, *d.ereignistag);
+        }
         aus += '\n';
         for (const Schluessel& s : d.termine)
             zeile("termin", s);
@@ -191,7 +218,7 @@ std::optional<Zustand> Zustand_Lesen(std::string_view text) {
         return true;
     };
     while (naechste_zeile(zeile)) {
-        const auto [art, a, b, c, d] = Woerter(zeile);
+        const auto [art, a, b, c, d, e, f] = Woerter(zeile);
         if (art == Schluss) return z;
         if (art == "zeitraum") {
             const auto von = Tag_Lesen(a), bis = Tag_Lesen(b);
@@ -205,6 +232,8 @@ std::optional<Zustand> Zustand_Lesen(std::string_view text) {
             letzte->pruefsumme = b;
             letzte->einzeln = c[0] == 'e';
             letzte->nachsehen = c[1] == 'n';
+            for (const std::string_view zusatz : {d, e, f})
+                Zusaetze_Lesen(*letzte, zusatz);
         } else if (art == "termin" || art == "abgelehnt") {
             Schluessel s;
             const auto tag = Tag_Lesen(a);
@@ -262,12 +291,27 @@ std::vector<Schluessel> Abgleich::Noch_Hier(const Dateistand& d) const {
 
 Hier Abgleich::Hier_Von(const Dateistand& d) const {
     // Outside the range, and on a day that could not be read, nothing is known to be gone.
-    const std::size_t da = Noch_Hier(d).size();
-    if (da == d.termine.size()) return Hier::Unveraendert;
-    std::size_t imBereich = 0;
+    // Counted without a list: the plan asks this of every file the state knows.
+    std::size_t sichtbar = 0, sichtbarDa = 0;
     for (const Schluessel& s : d.termine)
-        if (Im_Bereich(s) && !unbekannt_.count(s.tag)) ++imBereich;
-    return da + imBereich == d.termine.size() ? Hier::Geloescht : Hier::Teilweise;
+        if (Sichtbar(s)) {
+            ++sichtbar;
+            if (hier_.count(s)) ++sichtbarDa;
+        }
+    if (sichtbarDa == sichtbar) return Hier::Unveraendert;
+    return sichtbarDa == 0 ? Hier::Geloescht : Hier::Teilweise;
+}
+
+bool Abgleich::Nachsehen_Lohnt(const Dateistand& d) const {
+    if (!d.ereignistag) return true;
+    // A day to spare on either side: the event's date is local, and the zone of this
+    // computer may have moved it across midnight since.
+    for (int k = -1; k <= 1; ++k) {
+        const Datum tag = PlusTage(*d.ereignistag, k);
+        const bool vorher = zustand_.zeitraum && zustand_.zeitraum->von <= tag && tag <= zustand_.zeitraum->bis;
+        if (bereich_.von <= tag && tag <= bereich_.bis && !vorher) return true;
+    }
+    return false;
 }
 
 std::vector<Aktion> Abgleich::Planen(const std::map<std::string, std::optional<std::string>>& vdir) const {
@@ -281,7 +325,8 @@ std::vector<Aktion> Abgleich::Planen(const std::map<std::string, std::optional<s
                               : *datei->second != d.pruefsumme ? Server::Geaendert
                                                                : Server::Unveraendert;
         Schritt s = Entscheiden(Hier_Von(d), server, d.einzeln);
-        if (s == Schritt::Nichts && server == Server::Unveraendert && d.nachsehen && bereichNeu) s = Schritt::Nachsehen;
+        if (s == Schritt::Nichts && server == Server::Unveraendert && d.nachsehen && bereichNeu && Nachsehen_Lohnt(d))
+            s = Schritt::Nachsehen;
         if (s == Schritt::Nichts && server == Server::Unveraendert &&
             std::any_of(d.abgelehnt.begin(), d.abgelehnt.end(), [&](const Schluessel& a) { return Sichtbar(a); }))
             s = Schritt::Wiederholen;
@@ -393,9 +438,11 @@ Schwund Abgleich::Schwund_Messen(const std::vector<Aktion>& plan,
 }
 
 std::vector<Schluessel> Abgleich::Neue_Termine(const Zustand& z, const std::set<Schluessel>& hier) const {
+    // Only those of the range: the state of a calendar of many years holds far more.
     std::set<Schluessel> vertreten;
     for (const auto& [name, d] : z.dateien)
-        vertreten.insert(d.termine.begin(), d.termine.end());
+        for (const Schluessel& s : d.termine)
+            if (Im_Bereich(s)) vertreten.insert(s);
     std::vector<Schluessel> neu;
     for (const Schluessel& s : hier)
         if (Im_Bereich(s) && !vertreten.count(s)) neu.push_back(s);

@@ -40,6 +40,12 @@ struct Dateistand {
     // Its appointments that their day refused (an overlap, a full day): tried again at every
     // sync, and said only the first time.
     std::vector<Schluessel> abgelehnt = {};
+    // The file on disk as the state last saw it with this content (Vdir_Kennung: size, times,
+    // identity): while it is the same, the file is not read again. Empty: read it next time.
+    std::string kennung = {};
+    // A file of one event without repetition that gave no appointment in the range: that
+    // event's local date. A moved range reads it again only when it reaches that day.
+    std::optional<Datum> ereignistag = {};
     bool operator==(const Dateistand&) const = default;
 };
 
@@ -57,6 +63,9 @@ struct Zustand {
 std::string Zustand_Text(const Zustand& z);
 // Nothing for a text that is not a state of this kind, or is cut off.
 std::optional<Zustand> Zustand_Lesen(std::string_view text);
+
+// The parts of bereich that alt does not cover.
+std::vector<Zeitraum> Neue_Teile(const Zeitraum& bereich, const std::optional<Zeitraum>& alt);
 
 // The checksum of a vdir file's content: the suite's checksum and the length, in hex.
 using gemeinsam::Pruefsumme_Text;
@@ -135,6 +144,9 @@ public:
 
 private:
     Hier Hier_Von(const Dateistand& d) const;
+    // A file that the last range could not show all of: whether the range's new days can
+    // show more of it.
+    bool Nachsehen_Lohnt(const Dateistand& d) const;
 
     const Zustand& zustand_;
     Zeitraum bereich_;

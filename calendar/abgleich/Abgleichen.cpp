@@ -2,6 +2,9 @@
 #include "Ablage.h"
 #include "Arbeitsordner.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,11 +31,47 @@ bool Liegengeblieben(const std::string& name) {
            rest.substr(0, punkt).ends_with(".ics");
 }
 
-// The vdir's event files: name → checksum, nothing for a file that could not be read. Only the
-// checksums are kept: a sync reads again the few files it has to enter. false when the folder
-// itself cannot be listed.
-bool Vdir_Lesen(plattform::Dateisystem& ds, const std::string& vdir,
-                std::map<std::string, std::optional<std::string>>& dateien) {
+// A file on disk as the state remembers it: size, modification and change time, device and
+// inode, as one checksum. Nothing where the file is no regular file, or was changed so lately
+// that another change within the same tick of the file system's clock would keep all of these
+// (then it is read again next time).
+std::optional<std::string> Vdir_Kennung(const std::string& pfad) {
+    struct stat st {};
+    if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    timespec jetzt{};
+    ::clock_gettime(CLOCK_REALTIME, &jetzt);
+    const auto spaeter = [](const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+    };
+    // Two seconds: the coarsest clock of a file system that a calendar may lie on (FAT).
+    timespec grenze = jetzt;
+    grenze.tv_sec -= 2;
+    if (spaeter(st.st_mtim, grenze) || spaeter(st.st_ctim, grenze)) return std::nullopt;
+    const std::uint64_t felder[] = {
+        static_cast<std::uint64_t>(st.st_size),         static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+        static_cast<std::uint64_t>(st.st_mtim.tv_nsec), static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+        static_cast<std::uint64_t>(st.st_ctim.tv_nsec), static_cast<std::uint64_t>(st.st_dev),
+        static_cast<std::uint64_t>(st.st_ino)};
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(
+                      gemeinsam::Pruefsumme(std::string_view(reinterpret_cast<const char*>(felder), sizeof felder))));
+    return std::string(text);
+}
+
+// The vdir as this sync found it.
+struct Vdirstand {
+    // name → checksum, nothing for a file that could not be read
+    std::map<std::string, std::optional<std::string>> dateien;
+    // name → its Vdir_Kennung, taken before its content was read, for the files that have one
+    std::map<std::string, std::string> kennungen;
+};
+
+// The vdir's event files. A file whose kennung is the one the state has for it keeps the
+// state's checksum unread; others are read. Only the checksums are kept: a sync reads again
+// the few files it has to enter. false when the folder itself cannot be listed.
+bool Vdir_Lesen(plattform::Dateisystem& ds, const std::string& vdir, const Zustand& z, Vdirstand& stand) {
+    auto& dateien = stand.dateien;
     std::error_code f;
     if (!fs::is_directory(vdir, f)) return false;
     // What syncs that were cut off left behind goes once their process is gone (this one
@@ -48,10 +87,38 @@ bool Vdir_Lesen(plattform::Dateisystem& ds, const std::string& vdir,
             continue;
         }
         if (name.starts_with('.') || !name.ends_with(".ics")) continue;
+        // Looked at before it is read: a change while it is read makes the two differ, and it
+        // is read again next time.
+        std::optional<std::string> kennung = Vdir_Kennung(pfad);
+        const auto bekannt = z.dateien.find(name);
+        if (kennung && bekannt != z.dateien.end() && bekannt->second.kennung == *kennung) {
+            dateien.emplace_hint(dateien.end(), name, bekannt->second.pruefsumme);
+            stand.kennungen.emplace_hint(stand.kennungen.end(), name, std::move(*kennung));
+            continue;
+        }
         const auto text = Datei_Lesen(ds, pfad);
         dateien[name] = text ? std::optional<std::string>(Pruefsumme_Text(*text)) : std::nullopt;
+        if (text && kennung) stand.kennungen[name] = std::move(*kennung);
     }
     return true;
+}
+
+// Each file of the state keeps the kennung that this sync saw where the content it stands for
+// is the one seen then; any other is read again next time.
+void Kennungen_Merken(Zustand& z, const Vdirstand& stand) {
+    for (auto& [name, d] : z.dateien) {
+        const auto k = stand.kennungen.find(name);
+        const auto summe = stand.dateien.find(name);
+        const bool gleich = k != stand.kennungen.end() && summe != stand.dateien.end() && summe->second &&
+                            *summe->second == d.pruefsumme;
+        d.kennung = gleich ? k->second : std::string();
+    }
+}
+
+// The one event's date of a file that gave nothing in the range: one event, no repetition.
+std::optional<Datum> Ereignistag_Von(const Gelesen& g) {
+    if (g.wiederholt || !g.termine.empty() || g.ausserhalb.anzahl != 1) return std::nullopt;
+    return g.ausserhalb.erster;
 }
 
 std::string Termin_Text(const Schluessel& s) {
@@ -116,15 +183,6 @@ TerminEintrag Eintrag_Von(const Schluessel& s) {
     return e;
 }
 
-// The parts of bereich that alt does not cover.
-std::vector<Zeitraum> Neue_Teile(const Zeitraum& bereich, const std::optional<Zeitraum>& alt) {
-    if (!alt) return {bereich};
-    std::vector<Zeitraum> teile;
-    if (bereich.von < alt->von) teile.push_back({bereich.von, std::min(bereich.bis, PlusTage(alt->von, -1))});
-    if (alt->bis < bereich.bis) teile.push_back({std::max(bereich.von, PlusTage(alt->bis, 1)), bereich.bis});
-    return teile;
-}
-
 bool Ausserhalb(const std::string& zeile) {
     return zeile.find(": " + std::string(Grund_Ausserhalb)) != std::string::npos;
 }
@@ -181,9 +239,10 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // The calendar is the user's own: its new files are for the user alone.
     dateistrg::Ablage ablage(ds, dateistrg::Ablage::Rechte::Privat);
     const Gesammelt g = Ordner_Sammeln(o, bereich);
-    std::map<std::string, std::optional<std::string>> dateien;
+    Vdirstand vdirstand;
+    const std::map<std::string, std::optional<std::string>>& dateien = vdirstand.dateien;
     // Half a folder would look like appointments deleted here: then nothing is done at all.
-    if (!g.vollstaendig || !Vdir_Lesen(ds, vdir, dateien)) {
+    if (!g.vollstaendig || !Vdir_Lesen(ds, vdir, z, vdirstand)) {
         b.fehler = g.fehler;
         if (g.vollstaendig) b.fehler.push_back("Der Kalenderordner „" + vdir + "“ ließ sich nicht lesen.");
         b.abgebrochen = true;
@@ -329,6 +388,9 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             d.abgelehnt.clear();
             if (a.schritt == Schritt::Nachsehen) {
                 nochmal(a.datei, alt);
+                // A state of the version before knows no date for a single event: found once.
+                if (d.einzeln && d.termine.empty() && !d.ereignistag)
+                    d.ereignistag = Ereignistag_Von(Kalender_Lesen(text, bereich));
                 for (const Zeitraum& teil : Neue_Teile(bereich, z.zeitraum)) {
                     const Gelesen gelesen = Kalender_Lesen(text, teil);
                     for (const Vorhaben& v : gelesen.termine) {
@@ -380,6 +442,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             }
             d.einzeln = !gelesen.wiederholt;
             d.nachsehen = gelesen.wiederholt || gelesen.termine.empty();
+            d.ereignistag = Ereignistag_Von(gelesen);
             neu[a.datei] = d;
             break;
         }
@@ -446,6 +509,9 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // finds it as before and tries again.
     // What such a file put into the other days is its own all the same: never written back as
     // new here, or the server would have it twice.
+    std::set<std::string> ausgetragen;
+    for (const Aktion& a : plan)
+        if (a.schritt == Schritt::Austragen) ausgetragen.insert(a.datei);
     std::set<Schluessel> hochladbar = std::move(hier);
     for (const Schluessel& s : gesperrt)
         hochladbar.erase(s);
@@ -464,10 +530,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
             std::sort(liste->begin(), liste->end());
             liste->erase(std::unique(liste->begin(), liste->end()), liste->end());
         }
-        const bool austragen = std::any_of(plan.begin(), plan.end(), [&](const Aktion& a) {
-            return a.datei == name && a.schritt == Schritt::Austragen;
-        });
-        if (austragen)
+        if (ausgetragen.count(name))
             z.dateien.erase(name);
         else
             z.dateien[name] = d;
@@ -589,6 +652,7 @@ Abgleichbericht Ordner_Abgleichen(Ordner& o, const std::string& vdir, Zustand& z
     // The range counts as looked at only when every day took its part; otherwise the next
     // sync reads the series again for the new days, and what is there already stays once.
     if (misslungen.empty()) z.zeitraum = bereich;
+    Kennungen_Merken(z, vdirstand);
     return b;
 }
 
@@ -646,7 +710,7 @@ Zustand Zustandsablage::Laden(std::string& hinweis) {
                   "nichts.";
         return {};
     }
-    return *z;
+    return std::move(*z);
 }
 
 bool Zustandsablage::Sichern(const Zustand& z, std::string& fehler) {

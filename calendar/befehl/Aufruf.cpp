@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace kalender {
@@ -40,31 +41,42 @@ std::optional<plattform::Ordnerwahl> Arbeitsordner_Finden(const std::optional<st
     return wahl;
 }
 
+namespace {
+// Standard input into the file, whole; false when either failed.
+bool Eingabe_Ablegen(std::istream& ein, std::FILE* datei) {
+    char puffer[1 << 16];
+    while (ein.read(puffer, sizeof puffer) || ein.gcount() > 0)
+        if (std::fwrite(puffer, 1, static_cast<std::size_t>(ein.gcount()), datei) !=
+            static_cast<std::size_t>(ein.gcount()))
+            return false;
+    return !ein.bad() && std::fflush(datei) == 0;
+}
+} // namespace
+
 std::optional<Gelesen> Importdatei_Lesen(const std::string& datei, std::istream& standardeingabe,
                                          const Zeitraum& bereich, std::string& fehler) {
-    std::string text;
+    // Read twice, one event at a time, so that a calendar of many years need not fit in
+    // memory; what comes on standard input is kept in a temporary file for that.
+    const std::string nichtGelesen = datei == "-" ? std::string("Die Standardeingabe konnte nicht gelesen werden.")
+                                                  : "Die Datei „" + datei + "“ konnte nicht gelesen werden.";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(nullptr, &std::fclose);
     if (datei == "-") {
-        text.assign(std::istreambuf_iterator<char>(standardeingabe), {});
-        if (standardeingabe.bad()) {
-            fehler = "Die Standardeingabe konnte nicht gelesen werden.";
-            return std::nullopt;
-        }
+        f.reset(std::tmpfile());
+        if (f && !Eingabe_Ablegen(standardeingabe, f.get())) f.reset();
     } else {
-        std::ifstream ein(datei, std::ios::binary);
-        std::ostringstream puffer;
-        if (ein) puffer << ein.rdbuf();
-        if (!ein || ein.bad() || std::filesystem::is_directory(datei)) {
-            fehler = "Die Datei „" + datei + "“ konnte nicht gelesen werden.";
-            return std::nullopt;
-        }
-        text = puffer.str();
+        std::error_code fehlerCode;
+        if (!std::filesystem::is_directory(datei, fehlerCode)) f.reset(std::fopen(datei.c_str(), "rb"));
     }
-    Gelesen gelesen = Kalender_Lesen(text, bereich, true);
-    if (!gelesen.ok && !gelesen.abgebrochen.empty())
+    std::optional<Gelesen> gelesen = f ? Kalender_Lesen_Datei(f.get(), bereich) : std::nullopt;
+    if (!gelesen) {
+        fehler = nichtGelesen;
+        return std::nullopt;
+    }
+    if (!gelesen->ok && !gelesen->abgebrochen.empty())
         fehler = "„" + datei + "“ bricht ab, bevor ein Ereignis vollständig ist; nichts eingetragen.";
-    else if (!gelesen.ok)
+    else if (!gelesen->ok)
         fehler = "„" + datei + "“ ist keine iCalendar-Datei; nichts eingetragen.";
-    if (!gelesen.ok) return std::nullopt;
+    if (!gelesen->ok) return std::nullopt;
     return gelesen;
 }
 
@@ -244,22 +256,32 @@ int Export(Lauf& l, const Aufruf& a, const std::string& ordner, const Zeitraum& 
     dateistrg::TerminSpeicher termine(u);
     dateistrg::GeburtstagSpeicher geburtstage(u);
     Ordner o{termine, geburtstage, ordner};
-    const Gesammelt g = Ordner_Sammeln(o, bereich);
-    const std::string text = Kalender_Schreiben(g.termine, g.geburtstage, Lokale_Zone(), u.uhr.jetzt(),
-                                                plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
+    // Written as it is read, one event at a time: a century of full days is far more than
+    // memory should hold.
+    std::ofstream datei;
+    if (a.datei && *a.datei != "-") {
+        datei.open(*a.datei, std::ios::binary | std::ios::trunc);
+        if (!datei) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
+    }
+    std::ostream& aus = a.datei && *a.datei != "-" ? static_cast<std::ostream&>(datei) : l.k.aus;
+    Kalenderschreiber schreiber(
+        [&](std::string_view t) { aus.write(t.data(), static_cast<std::streamsize>(t.size())); }, Lokale_Zone(),
+        u.uhr.jetzt(), plattform::Vorwarnzeit_Lesen(plattform::systemUmgebung()));
+    const Durchgang g = Ordner_Durchgehen(o, bereich, [&](const TerminEintrag& e) { schreiber.Termin(e); });
+    for (const GeburtstagEintrag& e : g.geburtstage)
+        schreiber.Geburtstag(e);
+    schreiber.Schliessen();
 
     if (!a.datei || *a.datei == "-") {
-        l.k.aus << text << std::flush;
+        l.k.aus << std::flush;
         if (!l.k.aus) return l.Aufruffehler("Die Ausgabe konnte nicht geschrieben werden.");
     } else {
-        std::ofstream aus(*a.datei, std::ios::binary | std::ios::trunc);
-        aus << text;
-        aus.close();
-        if (!aus) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
+        datei.close();
+        if (!datei) return l.Aufruffehler("Die Datei „" + *a.datei + "“ konnte nicht geschrieben werden.");
     }
     for (const auto& z : g.fehler)
         l.k.fehler << "wochora-kalender: " << z << '\n';
-    l.k.fehler << g.termine.size() << (g.termine.size() == 1 ? " Termin und " : " Termine und ") << g.geburtstage.size()
+    l.k.fehler << g.termine << (g.termine == 1 ? " Termin und " : " Termine und ") << g.geburtstage.size()
                << (g.geburtstage.size() == 1 ? " Geburtstag" : " Geburtstage") << " ausgegeben ("
                << Datum_Text(bereich.von) << " bis " << Datum_Text(bereich.bis) << ").\n";
     return g.fehler.empty() ? 0 : 1;

@@ -365,7 +365,7 @@ icaltimetype Tag(Datum d) {
     return t;
 }
 
-icaltimetype Utc_Von_Lokal(Zeitpunkt lokal) {
+std::time_t Sekunden_Von_Lokal(Zeitpunkt lokal) {
     const auto tag = floor<days>(lokal);
     const Datum d{tag};
     const hh_mm_ss<milliseconds> hms{lokal - tag};
@@ -377,7 +377,11 @@ icaltimetype Utc_Von_Lokal(Zeitpunkt lokal) {
     tm.tm_min = static_cast<int>(hms.minutes().count());
     tm.tm_sec = static_cast<int>(hms.seconds().count());
     tm.tm_isdst = -1;
-    return icaltime_from_timet_with_zone(std::mktime(&tm), 0, icaltimezone_get_utc_timezone());
+    return std::mktime(&tm);
+}
+
+icaltimetype Utc_Von_Lokal(Zeitpunkt lokal) {
+    return icaltime_from_timet_with_zone(Sekunden_Von_Lokal(lokal), 0, icaltimezone_get_utc_timezone());
 }
 
 // A time of the day file's day: with the zone's TZID, or in UTC when there is no zone.
@@ -561,84 +565,129 @@ void Zeiten_Setzen(icalcomponent* ev, Datum tag, const TTermin& t, const std::st
 
 } // namespace
 
-std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
-                               const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
-                               Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung) {
+namespace {
+
+// One component as text, and gone.
+std::string Als_Text(Komponente c) {
+    char* text = icalcomponent_as_ical_string_r(c.get());
+    std::string aus = text ? text : "";
+    icalmemory_free_buffer(text);
+    return aus;
+}
+
+} // namespace
+
+Kalenderschreiber::Kalenderschreiber(Ausgabe aus, std::string zone, Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung,
+                                     bool tagFuerTag)
+    : aus_(std::move(aus)), zone_(std::move(zone)), stempel_(Sekunden_Von_Lokal(jetzt)), vorwarnung_(vorwarnung),
+      tagFuerTag_(tagFuerTag) {}
+
+void Kalenderschreiber::Kopf(std::optional<Datum> erster) {
+    if (kopf_) return;
+    kopf_ = true;
     Komponente kalender(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent* k = kalender.get();
     icalcomponent_add_property(k, icalproperty_new_version("2.0"));
     icalcomponent_add_property(k, icalproperty_new_prodid("-//Wochora//wochora-kalender//DE"));
     icalcomponent_add_property(k, icalproperty_new_calscale("GREGORIAN"));
     // The zone only where an appointment needs it (birthdays are days), from the first one on.
+    if (!zone_.empty() && erster) Zone_Anhaengen(k, zone_, *erster);
+    // The calendar's text without its end: the events come between.
+    std::string text = Als_Text(std::move(kalender));
+    if (text.ends_with(Schluss_Text)) text.resize(text.size() - Schluss_Text.size());
+    aus_(text);
+}
+
+void Kalenderschreiber::Termin(const TerminEintrag& e) {
+    const TTermin& t = e.termin;
+    if (!Termin_Ausgebbar(t)) return;
+    Kopf(e.tag);
+    // An appointment's UID holds its day: a "-2" is only ever needed within one day.
+    if (tagFuerTag_ && gesehenAm_ != e.tag) {
+        gesehen_.clear();
+        gesehenAm_ = e.tag;
+    }
+    const std::string text = t.Beschreibung.Text();
+    Komponente ereignis(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    icalcomponent* ev = ereignis.get();
+    icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen_, Termin_Uid(e)).c_str()));
+    icalcomponent_add_property(
+        ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stempel_, 0, icaltimezone_get_utc_timezone())));
+    Zeiten_Setzen(ev, e.tag, t, zone_);
+    icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(text).c_str()));
+    if (vorwarnung_) Alarm_Anhaengen(ev, -*vorwarnung_ * 60, Utf8_Von_Cp1252(text));
+    aus_(Als_Text(std::move(ereignis)));
+}
+
+void Kalenderschreiber::Geburtstag(const GeburtstagEintrag& e) {
+    Kopf(std::nullopt);
+    const TGeburtstag& g = e.geburtstag;
+    const std::string name = Utf8_Von_Cp1252(g.Name.Text());
+    const bool jahrBekannt = g.Jahr > 0 && g.Jahr <= 9999;
+    // The series begins on the birthday itself where the year is known; 2000 is a leap
+    // year, so that the 29th of February has its first day too.
+    Datum beginn = MachDatum(jahrBekannt ? g.Jahr : 2000, e.monat, e.tag);
+    if (!beginn.ok()) beginn = MachDatum(2000, e.monat, e.tag);
+    if (!beginn.ok()) return;
+    Komponente ereignis(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    icalcomponent* ev = ereignis.get();
+    icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(geburtstage_, Geburtstag_Uid(e)).c_str()));
+    icalcomponent_add_property(
+        ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stempel_, 0, icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(ev, icalproperty_new_dtstart(Tag(beginn)));
+    icalcomponent_add_property(ev, icalproperty_new_dtend(Tag(PlusTage(beginn, 1))));
+    struct icalrecurrencetype regel;
+    icalrecurrencetype_clear(&regel);
+    regel.freq = ICAL_YEARLY_RECURRENCE;
+    if (e.monat == 2 && e.tag == 29) {
+        // A yearly rule from the 29th of February comes only in leap years. The last day
+        // of February instead: the 29th where there is one, the 28th in other years, the
+        // day on which such a birthday is kept and the year of age completed.
+        regel.by_month[0] = 2;
+        regel.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
+        regel.by_month_day[0] = -1;
+        regel.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+    }
+    icalcomponent_add_property(ev, icalproperty_new_rrule(regel));
+    const std::string titel =
+        "Geburtstag: " + name + (jahrBekannt ? " (geboren " + std::to_string(g.Jahr) + ")" : std::string{});
+    icalcomponent_add_property(ev, icalproperty_new_summary(titel.c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    icalcomponent_add_property(ev, icalproperty_new_categories("Geburtstag"));
+    // What the birthday file holds, for the way back: the name as it is there, and the year
+    // where it is known (a start in 2000 could be either).
+    icalproperty* merkmal = icalproperty_new_x(name.c_str());
+    icalproperty_set_x_name(merkmal, Merkmal_Name);
+    icalcomponent_add_property(ev, merkmal);
+    if (jahrBekannt) {
+        icalproperty* jahr = icalproperty_new_x(std::to_string(g.Jahr).c_str());
+        icalproperty_set_x_name(jahr, Merkmal_Jahr);
+        icalcomponent_add_property(ev, jahr);
+    }
+    if (vorwarnung_) Alarm_Anhaengen(ev, 9 * 60 * 60, titel);
+    aus_(Als_Text(std::move(ereignis)));
+}
+
+void Kalenderschreiber::Schliessen() {
+    Kopf(std::nullopt);
+    aus_(Schluss_Text);
+}
+
+std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
+                               const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
+                               Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung) {
+    std::string aus;
+    // The appointments may come in any order here: one list of UIDs for all of them.
+    Kalenderschreiber schreiber([&](std::string_view t) { aus.append(t); }, zone, jetzt, vorwarnung, false);
     std::optional<Datum> erster;
     for (const auto& e : termine)
         if (Termin_Ausgebbar(e.termin) && (!erster || e.tag < *erster)) erster = e.tag;
-    if (!zone.empty() && erster) Zone_Anhaengen(k, zone, *erster);
-    const icaltimetype stempel = Utc_Von_Lokal(jetzt);
-    std::map<std::string, int> gesehen;
-
-    for (const auto& e : termine) {
-        const TTermin& t = e.termin;
-        if (!Termin_Ausgebbar(t)) continue;
-        const std::string text = t.Beschreibung.Text();
-        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, Termin_Uid(e)).c_str()));
-        icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
-        Zeiten_Setzen(ev, e.tag, t, zone);
-        icalcomponent_add_property(ev, icalproperty_new_summary(Utf8_Von_Cp1252(text).c_str()));
-        if (vorwarnung) Alarm_Anhaengen(ev, -*vorwarnung * 60, Utf8_Von_Cp1252(text));
-        icalcomponent_add_component(k, ev);
-    }
-
-    for (const auto& e : geburtstage) {
-        const TGeburtstag& g = e.geburtstag;
-        const std::string name = Utf8_Von_Cp1252(g.Name.Text());
-        const bool jahrBekannt = g.Jahr > 0 && g.Jahr <= 9999;
-        // The series begins on the birthday itself where the year is known; 2000 is a leap
-        // year, so that the 29th of February has its first day too.
-        Datum beginn = MachDatum(jahrBekannt ? g.Jahr : 2000, e.monat, e.tag);
-        if (!beginn.ok()) beginn = MachDatum(2000, e.monat, e.tag);
-        if (!beginn.ok()) continue;
-        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(ev, icalproperty_new_uid(Eindeutig(gesehen, Geburtstag_Uid(e)).c_str()));
-        icalcomponent_add_property(ev, icalproperty_new_dtstamp(stempel));
-        icalcomponent_add_property(ev, icalproperty_new_dtstart(Tag(beginn)));
-        icalcomponent_add_property(ev, icalproperty_new_dtend(Tag(PlusTage(beginn, 1))));
-        struct icalrecurrencetype regel;
-        icalrecurrencetype_clear(&regel);
-        regel.freq = ICAL_YEARLY_RECURRENCE;
-        if (e.monat == 2 && e.tag == 29) {
-            // A yearly rule from the 29th of February comes only in leap years. The last day
-            // of February instead: the 29th where there is one, the 28th in other years, the
-            // day on which such a birthday is kept and the year of age completed.
-            regel.by_month[0] = 2;
-            regel.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
-            regel.by_month_day[0] = -1;
-            regel.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
-        }
-        icalcomponent_add_property(ev, icalproperty_new_rrule(regel));
-        const std::string titel =
-            "Geburtstag: " + name + (jahrBekannt ? " (geboren " + std::to_string(g.Jahr) + ")" : std::string{});
-        icalcomponent_add_property(ev, icalproperty_new_summary(titel.c_str()));
-        icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_property(ev, icalproperty_new_categories("Geburtstag"));
-        // What the birthday file holds, for the way back: the name as it is there, and the year
-        // where it is known (a start in 2000 could be either).
-        icalproperty* merkmal = icalproperty_new_x(name.c_str());
-        icalproperty_set_x_name(merkmal, Merkmal_Name);
-        icalcomponent_add_property(ev, merkmal);
-        if (jahrBekannt) {
-            icalproperty* jahr = icalproperty_new_x(std::to_string(g.Jahr).c_str());
-            icalproperty_set_x_name(jahr, Merkmal_Jahr);
-            icalcomponent_add_property(ev, jahr);
-        }
-        if (vorwarnung) Alarm_Anhaengen(ev, 9 * 60 * 60, titel);
-        icalcomponent_add_component(k, ev);
-    }
-
-    char* text = icalcomponent_as_ical_string_r(k);
-    std::string aus = text ? text : "";
-    icalmemory_free_buffer(text);
+    schreiber.Kopf(erster);
+    for (const auto& e : termine)
+        schreiber.Termin(e);
+    for (const auto& e : geburtstage)
+        schreiber.Geburtstag(e);
+    schreiber.Schliessen();
     return aus;
 }
 
@@ -1646,6 +1695,308 @@ Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich, bool abge
         leser.Lesen(e);
     if (abgeschnittenesEreignis) {
         const std::string titel = Ohne_Raender(Cp1252_Von_Utf8(*abgeschnittenesEreignis));
+        aus.uebersprungen.push_back("„" + Utf8_Von_Cp1252(titel.empty() ? "(ohne Titel)" : titel) +
+                                    "“: unvollständig, die Datei bricht darin ab");
+    }
+    return aus;
+}
+
+// ---------------------------------------------------------------------------------------
+// Import from a file, one event at a time
+
+namespace {
+
+// The lines of a file, each with its line end; a NUL byte ends the text there, as it ends
+// the C string that libical reads.
+class Zeilenleser {
+public:
+    explicit Zeilenleser(std::FILE* datei) : datei_(datei) {}
+    ~Zeilenleser() { std::free(puffer_); }
+    Zeilenleser(const Zeilenleser&) = delete;
+    Zeilenleser& operator=(const Zeilenleser&) = delete;
+    bool Zeile(std::string_view& zeile) {
+        if (ende_) return false;
+        const ssize_t n = ::getline(&puffer_, &groesse_, datei_);
+        if (n < 0) {
+            ende_ = true;
+            return false;
+        }
+        zeile = std::string_view(puffer_, static_cast<std::size_t>(n));
+        if (const auto nul = zeile.find('\0'); nul != std::string_view::npos) {
+            zeile = zeile.substr(0, nul);
+            ende_ = true;
+            return !zeile.empty();
+        }
+        return true;
+    }
+
+private:
+    std::FILE* datei_;
+    char* puffer_ = nullptr;
+    std::size_t groesse_ = 0;
+    bool ende_ = false;
+};
+
+std::string Gross(std::string_view t) {
+    std::string g(t);
+    for (char& c : g)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return g;
+}
+
+std::string_view Ohne_Zeilenende(std::string_view z) {
+    while (!z.empty() && (z.back() == '\n' || z.back() == '\r'))
+        z.remove_suffix(1);
+    return z;
+}
+
+// Where each line stands among the text's components, counted as Bis_Zum_Abbruch counts
+// them: the components open, and whether a line begins or ends one.
+struct Gliederung {
+    std::vector<std::string> offen;
+    enum class Art { Sonst, Beginn, Ende } art = Art::Sonst;
+    // Before the line: how deep it stands.
+    std::size_t tiefe = 0;
+    void Zeile(std::string_view zeile) {
+        const std::string_view z = Ohne_Zeilenende(zeile);
+        tiefe = offen.size();
+        const std::string kopf = Gross(z.substr(0, 6));
+        if (kopf == "BEGIN:") {
+            offen.push_back(Gross(Ohne_Raender(std::string(z.substr(6)))));
+            art = Art::Beginn;
+        } else if (kopf.starts_with("END:") && !offen.empty()) {
+            offen.pop_back();
+            art = Art::Ende;
+        } else {
+            art = Art::Sonst;
+        }
+    }
+};
+
+// A property of the event itself (not of its alarm) by its name.
+bool Ist_Eigenschaft(std::string_view zeile, std::string_view name) {
+    if (zeile.size() <= name.size() || Gross(zeile.substr(0, name.size())) != name) return false;
+    return zeile[name.size()] == ':' || zeile[name.size()] == ';';
+}
+
+// What the first reading learns of a file: the head of each calendar (its properties and
+// zones: what the events' times are read against), the events that move an instance of
+// another one, how many events there are, and where the text breaks off. An item counts once
+// the text is whole up to it: a component that closes at the calendar's level, or the end of a
+// text that does not break off.
+struct Vorlauf {
+    struct Kalender {
+        std::string kopf; // without its END line
+        std::vector<std::string> verschobene;
+    };
+    std::vector<Kalender> kalender;
+    std::size_t ereignisse = 0;
+    bool wiederholt = false;
+    bool offen = false;              // breaks off within a calendar
+    bool nichtsGanz = false;         // and before any of its components closed
+    std::optional<std::string> rest; // the summary of an event cut off in the middle
+};
+
+// The summary of an event that the text breaks off in, as it reads after the decoding of
+// quoted-printable: the last one directly within a VEVENT.
+std::string Zusammenfassung_Von(const std::string& teil) {
+    const std::string text = Qp_Entschluesseln(teil);
+    Gliederung g;
+    std::string rest;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t naechste = nl == std::string::npos ? text.size() : nl + 1;
+        const std::string_view zeile(text.data() + pos, naechste - pos);
+        pos = naechste;
+        g.Zeile(zeile);
+        const std::string_view z = Ohne_Zeilenende(zeile);
+        if (g.art == Gliederung::Art::Beginn && g.offen.back() == "VEVENT") {
+            rest.clear();
+        } else if (g.art == Gliederung::Art::Sonst && !g.offen.empty() && g.offen.back() == "VEVENT") {
+            if (Gross(z.substr(0, 8)) == "SUMMARY:")
+                rest = z.substr(8);
+            else if (Gross(z.substr(0, 8)) == "SUMMARY;" && z.find(':') != std::string_view::npos)
+                rest = z.substr(z.find(':') + 1);
+        }
+    }
+    return rest;
+}
+
+Vorlauf Vorlauf_Lesen(Zeilenleser& leser) {
+    Vorlauf v;
+    Gliederung g;
+    // What is not yet known to be whole.
+    std::vector<Vorlauf::Kalender> neueKalender;
+    std::size_t neueEreignisse = 0;
+    bool neuWiederholt = false;
+    std::string kopfzeilen, ereignis;
+    bool imEreignis = false, ereignisWiederholt = false, ereignisVerschoben = false, imKalender = false;
+    bool inZone = false, ganzGesehen = false;
+    std::string_view zeile;
+    auto aktueller = [&]() -> Vorlauf::Kalender& {
+        return neueKalender.empty() ? v.kalender.back() : neueKalender.back();
+    };
+    auto festhalten = [&] {
+        ganzGesehen = true;
+        v.kalender.insert(v.kalender.end(), std::make_move_iterator(neueKalender.begin()),
+                          std::make_move_iterator(neueKalender.end()));
+        neueKalender.clear();
+        if (!v.kalender.empty()) v.kalender.back().kopf += kopfzeilen;
+        kopfzeilen.clear();
+        v.ereignisse += neueEreignisse;
+        neueEreignisse = 0;
+        v.wiederholt = v.wiederholt || neuWiederholt;
+    };
+    while (leser.Zeile(zeile)) {
+        g.Zeile(zeile);
+        const std::string_view z = Ohne_Zeilenende(zeile);
+        if (g.art == Gliederung::Art::Beginn && g.tiefe == 0) {
+            imKalender = g.offen.back() == "VCALENDAR";
+            if (imKalender) neueKalender.push_back({std::string(zeile), {}});
+            continue;
+        }
+        if (!imKalender || g.tiefe == 0) continue;
+        if (g.art == Gliederung::Art::Beginn && g.tiefe == 1) {
+            imEreignis = g.offen.back() == "VEVENT";
+            inZone = g.offen.back() == "VTIMEZONE";
+            ereignisWiederholt = ereignisVerschoben = false;
+            ereignis.clear();
+        }
+        if (imEreignis) {
+            ereignis += zeile;
+            if (g.tiefe == 2 && g.art == Gliederung::Art::Sonst) {
+                const bool verschoben = Ist_Eigenschaft(z, "RECURRENCE-ID");
+                ereignisVerschoben = ereignisVerschoben || verschoben;
+                ereignisWiederholt =
+                    ereignisWiederholt || verschoben || Ist_Eigenschaft(z, "RRULE") || Ist_Eigenschaft(z, "RDATE");
+            }
+        } else if (inZone || (g.tiefe == 1 && g.art == Gliederung::Art::Sonst)) {
+            kopfzeilen += zeile;
+        }
+        if (g.art != Gliederung::Art::Ende || g.offen.size() > 1) continue;
+        // A component closed at the calendar's level, or the calendar itself: whole so far.
+        if (imEreignis) {
+            ++neueEreignisse;
+            neuWiederholt = neuWiederholt || ereignisWiederholt;
+            if (ereignisVerschoben) aktueller().verschobene.push_back(std::move(ereignis));
+            ereignis.clear();
+        }
+        imEreignis = inZone = false;
+        festhalten();
+        if (g.offen.empty()) imKalender = false;
+    }
+    v.offen = !g.offen.empty() && g.offen.front() == "VCALENDAR";
+    if (!v.offen) {
+        // Not broken off: all of it counts, as libical reads it.
+        if (imEreignis) {
+            ++neueEreignisse;
+            neuWiederholt = neuWiederholt || ereignisWiederholt;
+            if (ereignisVerschoben) aktueller().verschobene.push_back(std::move(ereignis));
+        }
+        festhalten();
+        return v;
+    }
+    v.nichtsGanz = !ganzGesehen;
+    if (std::find(g.offen.begin(), g.offen.end(), "VEVENT") != g.offen.end())
+        v.rest = imEreignis ? Zusammenfassung_Von(ereignis) : std::string();
+    return v;
+}
+
+// One component from its text, in iCalendar's manner (vCalendar's quoted-printable decoded).
+Komponente Komponente_Lesen(const std::string& text) {
+    return Komponente(icalparser_parse_string(Qp_Entschluesseln(text).c_str()));
+}
+
+} // namespace
+
+std::optional<Gelesen> Kalender_Lesen_Datei(std::FILE* datei, const Zeitraum& bereich) {
+    Gelesen aus;
+    std::rewind(datei);
+    Vorlauf v;
+    {
+        Zeilenleser leser(datei);
+        v = Vorlauf_Lesen(leser);
+    }
+    if (std::ferror(datei)) return std::nullopt;
+    if (v.offen && v.nichtsGanz) {
+        aus.abgebrochen = "Die Datei bricht ab, bevor ein Ereignis vollständig ist.";
+        return aus;
+    }
+    if (v.offen)
+        aus.abgebrochen = v.rest ? "Die Datei bricht mitten in einem Ereignis ab; was danach kam, fehlt."
+                                 : "Die Datei bricht nach ihrem letzten vollständigen Ereignis ab (es fehlt ihr "
+                                   "Schluss END:VCALENDAR); was danach kam, fehlt.";
+    if (v.kalender.empty()) {
+        Gelesen nichts;
+        nichts.abgebrochen = aus.abgebrochen;
+        return nichts;
+    }
+    // Each calendar's head as a component of its own, to which each of its events is added
+    // while it is read, so that its zones are found as in the whole file.
+    std::vector<Komponente> koepfe;
+    for (const Vorlauf::Kalender& k : v.kalender) {
+        Komponente c = Komponente_Lesen(k.kopf + std::string(Kalenderschreiber::Schluss_Text));
+        if (!c || icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT)
+            c.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+        koepfe.push_back(std::move(c));
+    }
+    aus.ok = true;
+    aus.wiederholt = v.ereignisse > 1 || v.wiederholt;
+    if (!aus.abgebrochen.empty() && v.ereignisse == 0) {
+        Gelesen nichts;
+        nichts.abgebrochen = aus.abgebrochen;
+        return nichts;
+    }
+    Importleser leser(bereich, aus);
+    leser.Ereignisse_Zaehlen(v.ereignisse);
+    // Read with its calendar, then taken out again.
+    auto mit_kalender = [&](icalcomponent* kalender, const std::string& text, auto&& tun) {
+        Komponente ev = Komponente_Lesen(text);
+        if (!ev || icalcomponent_isa(ev.get()) != ICAL_VEVENT_COMPONENT) return;
+        icalcomponent_add_component(kalender, ev.get());
+        tun(Ereignis{ev.get(), kalender});
+        icalcomponent_remove_component(kalender, ev.get());
+    };
+    for (std::size_t i = 0; i < v.kalender.size(); ++i)
+        for (const std::string& text : v.kalender[i].verschobene)
+            mit_kalender(koepfe[i].get(), text, [&](const Ereignis& e) { leser.Verschobene_Merken(e); });
+
+    // The second reading: each event that counted, with its calendar.
+    std::rewind(datei);
+    Zeilenleser zeilen(datei);
+    Gliederung g;
+    std::string ereignis;
+    std::size_t kalender = 0, gelesen = 0;
+    bool imKalender = false, imEreignis = false;
+    std::string_view zeile;
+    while (gelesen < v.ereignisse && zeilen.Zeile(zeile)) {
+        g.Zeile(zeile);
+        if (g.art == Gliederung::Art::Beginn && g.tiefe == 0) {
+            imKalender = g.offen.back() == "VCALENDAR";
+            if (imKalender && ++kalender > koepfe.size()) break;
+            continue;
+        }
+        if (!imKalender) continue;
+        if (g.art == Gliederung::Art::Beginn && g.tiefe == 1) {
+            imEreignis = g.offen.back() == "VEVENT";
+            ereignis.clear();
+        }
+        if (!imEreignis) continue;
+        ereignis += zeile;
+        if (g.art == Gliederung::Art::Ende && g.offen.size() == 1) {
+            imEreignis = false;
+            ++gelesen;
+            mit_kalender(koepfe[kalender - 1].get(), ereignis, [&](const Ereignis& e) { leser.Lesen(e); });
+        }
+    }
+    // A text that does not break off may end within its last event: libical reads that too.
+    if (!v.offen && imEreignis && gelesen < v.ereignisse) {
+        ++gelesen;
+        mit_kalender(koepfe[kalender - 1].get(), ereignis, [&](const Ereignis& e) { leser.Lesen(e); });
+    }
+    if (std::ferror(datei)) return std::nullopt;
+    if (v.rest) {
+        const std::string titel = Ohne_Raender(Cp1252_Von_Utf8(*v.rest));
         aus.uebersprungen.push_back("„" + Utf8_Von_Cp1252(titel.empty() ? "(ohne Titel)" : titel) +
                                     "“: unvollständig, die Datei bricht darin ab");
     }

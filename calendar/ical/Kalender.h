@@ -7,6 +7,9 @@
 #include "TerminTag.h"
 #include "Vorwarnzeit.h"
 
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +76,35 @@ std::string Kalender_Schreiben(const std::vector<TerminEintrag>& termine,
                                const std::vector<GeburtstagEintrag>& geburtstage, const std::string& zone,
                                Zeitpunkt jetzt, plattform::Vorwarnzeit vorwarnung = plattform::Vorwarnzeit_Standard);
 
+// The same text written piece by piece into aus, one event at a time, so that an export holds
+// one event in memory rather than the calendar: the head (the calendar's properties and the
+// zone with its rules from the first appointment on), each event, the end. The head is written
+// with the first appointment's day where Kopf was not called before; so, unless Kopf names
+// the earliest, appointments come by date. tagFuerTag: they come by date, and a second equal
+// appointment ("-2") is only looked for within its day.
+class Kalenderschreiber {
+public:
+    using Ausgabe = std::function<void(std::string_view)>;
+    Kalenderschreiber(Ausgabe aus, std::string zone, Zeitpunkt jetzt,
+                      plattform::Vorwarnzeit vorwarnung = plattform::Vorwarnzeit_Standard, bool tagFuerTag = true);
+    void Kopf(std::optional<Datum> erster);
+    void Termin(const TerminEintrag& e);
+    void Geburtstag(const GeburtstagEintrag& e);
+    void Schliessen();
+
+    static constexpr std::string_view Schluss_Text = "END:VCALENDAR\r\n";
+
+private:
+    Ausgabe aus_;
+    std::string zone_;
+    long long stempel_; // jetzt in seconds since the epoch, for every DTSTAMP
+    plattform::Vorwarnzeit vorwarnung_;
+    bool tagFuerTag_;
+    bool kopf_ = false;
+    std::map<std::string, int> gesehen_, geburtstage_; // UIDs given, and how often
+    std::optional<Datum> gesehenAm_;
+};
+
 // An event file rewritten for its one appointment as it was edited here (vorher → nachher):
 // SUMMARY only where the text changed, DTSTART and DTEND (in the zone given, its VTIMEZONE
 // added) only where the day or the times changed, a new DTSTAMP and LAST-MODIFIED (jetzt,
@@ -118,6 +150,13 @@ std::string Ausserhalb_Zeile(const Gelesen& g, const Zeitraum& bereich);
 // abgebrochenLesen, a text that breaks off gives the events complete before that point, and
 // says so in abgebrochen; without it, such a text is no iCalendar.
 Gelesen Kalender_Lesen(std::string_view text, const Zeitraum& bereich, bool abgebrochenLesen = false);
+
+// The same as Kalender_Lesen(its text, bereich, true) from a file of any size: read twice, one
+// event at a time, so that memory holds the largest event (and what the events gave) rather
+// than the calendar. First the heads (each calendar's properties and zones), the events that
+// move an instance of another, their number and where the text breaks off; then each event
+// with its calendar's head. Nothing when the file cannot be read.
+std::optional<Gelesen> Kalender_Lesen_Datei(std::FILE* datei, const Zeitraum& bereich);
 
 enum class Eintragung { Neu, Vorhanden, Abgelehnt };
 // Puts v into its day as the editor would: already there (same times and text) counts as

@@ -25,8 +25,45 @@ int Zahl(const std::string& s, std::size_t pos) { return (s[pos] - '0') * 10 + (
 
 } // namespace
 
-Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
-    Gesammelt g;
+namespace {
+
+bool Ist_Termindatei(const std::string& n) {
+    return n.size() == 14 && Ziffern(n, 0) && n.compare(2, 2, ". ") == 0 && Ziffern(n, 4) &&
+           n.compare(6, 2, ". ") == 0 && Ziffern(n, 8) && n.compare(10, 4, ".dat") == 0;
+}
+
+bool Ist_Geburtstagsdatei(const std::string& n) {
+    return n.size() == 10 && Ziffern(n, 0) && n.compare(2, 2, ". ") == 0 && Ziffern(n, 4) &&
+           n.compare(6, 4, ".dat") == 0;
+}
+
+// A message about one file, kept with its name: they are said in the order of the names.
+struct Dateimeldung {
+    std::string name, text;
+};
+
+// "dd. mm.dat": a birthday day of every year.
+void Geburtstage_Lesen(Ordner& o, const std::string& n, std::vector<GeburtstagEintrag>& geburtstage,
+                       std::vector<Dateimeldung>& meldungen, std::vector<std::pair<int, int>>& nichtLesbar) {
+    const int tag = Zahl(n, 0), monat = Zahl(n, 4);
+    if (monat < 1 || monat > 12 || tag < 1 || tag > TageImMonat(2000, monat)) return;
+    if (!o.geburtstage.DateiVorhanden(o.Datei(n))) return;
+    TGeburtstagTag gt;
+    o.geburtstage.GeburtstagTag_Lesen(o.Datei(n), gt);
+    if (o.geburtstage.DateiFehler() != 0) {
+        meldungen.push_back({n, "„" + n + "“ wurde nicht ausgegeben."});
+        nichtLesbar.emplace_back(tag, monat);
+        return;
+    }
+    for (int k = 0; k < GeburtstagTag_Anzahl(gt); ++k)
+        geburtstage.push_back({tag, monat, gt.Geburtstage[k]});
+}
+
+} // namespace
+
+Durchgang Ordner_Durchgehen(Ordner& o, const Zeitraum& bereich,
+                            const std::function<void(const TerminEintrag&)>& termin) {
+    Durchgang g;
     std::vector<std::string> namen;
     std::error_code f;
     for (std::filesystem::directory_iterator it(o.pfad.empty() ? "." : o.pfad, f), ende; !f && it != ende;
@@ -34,52 +71,69 @@ Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
         namen.push_back(it->path().filename().string());
     g.vollstaendig = !f;
     if (f) g.fehler.push_back("Der Ordner „" + o.pfad + "“ ließ sich nicht ganz lesen: " + f.message() + ".");
-    std::sort(namen.begin(), namen.end());
 
+    // The appointment days of the range by date, the birthday days by name.
+    std::vector<std::pair<Datum, const std::string*>> tage;
+    std::vector<const std::string*> geburtstagstage;
     for (const std::string& n : namen) {
-        // "dd. mm. yy.dat": an appointment day, its year read into the range.
-        if (n.size() == 14 && Ziffern(n, 0) && n.compare(2, 2, ". ") == 0 && Ziffern(n, 4) &&
-            n.compare(6, 2, ". ") == 0 && Ziffern(n, 8) && n.compare(10, 4, ".dat") == 0) {
-            const auto d = Datum_Im_Zeitraum(Zahl(n, 0), Zahl(n, 4), Zahl(n, 8), bereich);
-            if (!d || !o.termine.DateiVorhanden(o.Datei(n))) continue;
-            TTerminTag tag;
-            o.termine.TerminTag_Lesen(tag, o.Datei(n));
-            if (o.termine.DateiFehler() != 0) {
-                g.fehler.push_back("„" + n + "“ wurde nicht ausgegeben.");
-                g.nichtLesbar.push_back(*d);
-                continue;
-            }
-            for (int k = 0; k < TerminTag_Anzahl(tag); ++k) {
-                // A day file from elsewhere may hold what no calendar can take.
-                if (Termin_Ausgebbar(tag.Termine[k]))
-                    g.termine.push_back({*d, tag.Termine[k]});
-                else
-                    g.fehler.push_back("„" + n + "“: ein Termin mit unmöglicher Zeit wurde nicht ausgegeben.");
-            }
-        }
-        // "dd. mm.dat": a birthday day of every year.
-        if (n.size() == 10 && Ziffern(n, 0) && n.compare(2, 2, ". ") == 0 && Ziffern(n, 4) &&
-            n.compare(6, 4, ".dat") == 0) {
-            const int tag = Zahl(n, 0), monat = Zahl(n, 4);
-            if (monat < 1 || monat > 12 || tag < 1 || tag > TageImMonat(2000, monat)) continue;
-            if (!o.geburtstage.DateiVorhanden(o.Datei(n))) continue;
-            TGeburtstagTag gt;
-            o.geburtstage.GeburtstagTag_Lesen(o.Datei(n), gt);
-            if (o.geburtstage.DateiFehler() != 0) {
-                g.fehler.push_back("„" + n + "“ wurde nicht ausgegeben.");
-                g.geburtstageNichtLesbar.emplace_back(tag, monat);
-                continue;
-            }
-            for (int k = 0; k < GeburtstagTag_Anzahl(gt); ++k)
-                g.geburtstage.push_back({tag, monat, gt.Geburtstage[k]});
+        if (Ist_Termindatei(n)) {
+            // Its year read into the range.
+            if (const auto d = Datum_Im_Zeitraum(Zahl(n, 0), Zahl(n, 4), Zahl(n, 8), bereich)) tage.push_back({*d, &n});
+        } else if (Ist_Geburtstagsdatei(n)) {
+            geburtstagstage.push_back(&n);
         }
     }
-    std::stable_sort(g.termine.begin(), g.termine.end(),
-                     [](const TerminEintrag& a, const TerminEintrag& b) { return a.tag < b.tag; });
+    std::sort(tage.begin(), tage.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(geburtstagstage.begin(), geburtstagstage.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+
+    std::vector<Dateimeldung> meldungen;
+    std::vector<std::pair<std::string, Datum>> nichtLesbar;
+    for (const auto& [d, name] : tage) {
+        const std::string& n = *name;
+        if (!o.termine.DateiVorhanden(o.Datei(n))) continue;
+        TTerminTag tag;
+        o.termine.TerminTag_Lesen(tag, o.Datei(n));
+        if (o.termine.DateiFehler() != 0) {
+            meldungen.push_back({n, "„" + n + "“ wurde nicht ausgegeben."});
+            nichtLesbar.push_back({n, d});
+            continue;
+        }
+        for (int k = 0; k < TerminTag_Anzahl(tag); ++k) {
+            // A day file from elsewhere may hold what no calendar can take.
+            if (Termin_Ausgebbar(tag.Termine[k])) {
+                termin({d, tag.Termine[k]});
+                ++g.termine;
+            } else {
+                meldungen.push_back({n, "„" + n + "“: ein Termin mit unmöglicher Zeit wurde nicht ausgegeben."});
+            }
+        }
+    }
+    for (const std::string* n : geburtstagstage)
+        Geburtstage_Lesen(o, *n, g.geburtstage, meldungen, g.geburtstageNichtLesbar);
+
+    std::stable_sort(meldungen.begin(), meldungen.end(),
+                     [](const Dateimeldung& a, const Dateimeldung& b) { return a.name < b.name; });
+    for (Dateimeldung& m : meldungen)
+        g.fehler.push_back(std::move(m.text));
+    std::sort(nichtLesbar.begin(), nichtLesbar.end());
+    for (const auto& [name, d] : nichtLesbar)
+        g.nichtLesbar.push_back(d);
     std::stable_sort(g.geburtstage.begin(), g.geburtstage.end(),
                      [](const GeburtstagEintrag& a, const GeburtstagEintrag& b) {
                          return std::pair(a.monat, a.tag) < std::pair(b.monat, b.tag);
                      });
+    return g;
+}
+
+Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich) {
+    Gesammelt g;
+    Durchgang d = Ordner_Durchgehen(o, bereich, [&](const TerminEintrag& e) { g.termine.push_back(e); });
+    g.geburtstage = std::move(d.geburtstage);
+    g.fehler = std::move(d.fehler);
+    g.nichtLesbar = std::move(d.nichtLesbar);
+    g.geburtstageNichtLesbar = std::move(d.geburtstageNichtLesbar);
+    g.vollstaendig = d.vollstaendig;
     return g;
 }
 

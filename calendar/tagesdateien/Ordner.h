@@ -30,6 +30,19 @@ struct Gesammelt {
 // Every appointment of the range and every birthday of the folder.
 Gesammelt Ordner_Sammeln(Ordner& o, const Zeitraum& bereich);
 
+// The same one day at a time, for a range of many years: each appointment is handed to termin,
+// by date and start, as it is read; the few birthdays and the messages are kept.
+struct Durchgang {
+    std::size_t termine = 0;                    // how many were handed on
+    std::vector<GeburtstagEintrag> geburtstage; // by month and day
+    std::vector<std::string> fehler;            // as Gesammelt's
+    std::vector<Datum> nichtLesbar;
+    std::vector<std::pair<int, int>> geburtstageNichtLesbar;
+    bool vollstaendig = true;
+};
+Durchgang Ordner_Durchgehen(Ordner& o, const Zeitraum& bereich,
+                            const std::function<void(const TerminEintrag&)>& termin);
+
 enum class Tagesausgang { Unveraendert, Gespeichert, NichtLesbar, NichtGespeichert };
 // Reads one appointment day (empty when it has no file), lets aendern change it and saves it
 // when aendern says it changed something. A day whose file cannot be read is left alone.

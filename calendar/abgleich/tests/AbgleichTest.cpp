@@ -17,8 +17,11 @@
 #include <future>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,6 +225,62 @@ TEST(Abgleich, ZustandAlsText) {
     EXPECT_EQ(Zustand_Lesen("BEGIN:VCALENDAR\n"), std::nullopt);
     EXPECT_EQ(Zustand_Lesen(""), std::nullopt);
     EXPECT_EQ(Zustand_Lesen("wochora-abgleich 1\ntermin 20270105 0900 1000 41\nende\n"), std::nullopt);
+}
+
+// What a state of this version adds to a file's line: how the file looked on disk (so that
+// it is not read again while it looks the same) and the day of a single event outside the
+// range. The version before reads such a line and ignores them; this one reads a state
+// without them, and one whose values it cannot read, as a state that knows neither.
+TEST(Abgleich, ZustandMitKennungUndEreignistag) {
+    Zustand z;
+    z.zeitraum = Bereich;
+    z.dateien["a.ics"] = {"01-2", {S(5, 9, "A")}, true, false, {}, "0123456789abcdef"};
+    z.dateien["b.ics"] = {"02-3", {}, true, true, {}, "fedcba9876543210", MachDatum(2031, 2, 3)};
+    const std::string text = Zustand_Text(z);
+    EXPECT_NE(text.find("datei 612e696373 01-2 e- k=0123456789abcdef\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("datei 622e696373 02-3 en k=fedcba9876543210 t=20310203\n"), std::string::npos) << text;
+    EXPECT_EQ(Zustand_Lesen(text), z);
+    struct Fall {
+        const char* zeile;
+        std::string kennung;
+        std::optional<dateistrg::Datum> tag;
+    };
+    const Fall faelle[] = {
+        {"datei 612e696373 01-2 en", "", std::nullopt},
+        {"datei 612e696373 01-2 en t=20310203 k=00ff", "00ff", MachDatum(2031, 2, 3)},
+        {"datei 612e696373 01-2 en k=XYZ t=2031023", "", std::nullopt},
+        {"datei 612e696373 01-2 en mehr k=00ff", "00ff", std::nullopt},
+    };
+    for (const Fall& f : faelle) {
+        const auto gelesen = Zustand_Lesen(std::string("wochora-abgleich 2\n") + f.zeile + "\nende\n");
+        ASSERT_TRUE(gelesen) << f.zeile;
+        const Dateistand& d = gelesen->dateien.at("a.ics");
+        EXPECT_EQ(d.kennung, f.kennung) << f.zeile;
+        EXPECT_EQ(d.ereignistag, f.tag) << f.zeile;
+        EXPECT_EQ(d.pruefsumme, "01-2") << f.zeile;
+    }
+}
+
+// A file of one event outside the range is looked at again when the range moves only where
+// the new days reach the event's day (a day to spare on either side); one that knows no day
+// (a state of the version before, a series) at every move, as before.
+TEST(Abgleich, EinzelnerTerminAusserhalbErstWennDerZeitraumIhnErreicht) {
+    Zustand z;
+    z.zeitraum = Bereich;
+    z.dateien["spaeter.ics"] = {"1", {}, true, true, {}, "", MachDatum(2027, 12, 20)};
+    z.dateien["ohne.ics"] = {"2", {}, true, true};
+    const std::map<std::string, std::optional<std::string>> vdir = {{"spaeter.ics", "1"}, {"ohne.ics", "2"}};
+    auto plan = [&](int tage) {
+        const Zeitraum b{dateistrg::PlusTage(Bereich.von, tage), dateistrg::PlusTage(Bereich.bis, tage)};
+        return Abgleich(z, b, {}, {}).Planen(vdir);
+    };
+    EXPECT_EQ(plan(0), std::vector<Aktion>{});
+    EXPECT_EQ(plan(1), (std::vector<Aktion>{{Schritt::Nachsehen, "ohne.ics"}}));
+    EXPECT_EQ(plan(17), (std::vector<Aktion>{{Schritt::Nachsehen, "ohne.ics"}}));
+    for (int tage : {18, 19, 25})
+        EXPECT_EQ(plan(tage),
+                  (std::vector<Aktion>{{Schritt::Nachsehen, "ohne.ics"}, {Schritt::Nachsehen, "spaeter.ics"}}))
+            << tage;
 }
 
 namespace {
@@ -881,6 +940,45 @@ TEST_F(Abgleichordner, ResteEinesAbgebrochenenAbgleichsGehen) {
     EXPECT_TRUE(danach.count(".notiz.tmp"));
     // The new event in place, and no temporary file of this sync left.
     EXPECT_EQ(danach.size(), 3u) << ::testing::PrintToString(danach);
+}
+
+// A vdir file is read again only when it no longer looks as the state saw it; a change that
+// keeps its size and its modification time is seen all the same (its change time moved), and
+// a file changed just now is not trusted to look different after its next change.
+TEST_F(Abgleichordner, DateiWirdNurGelesenWennSieAndersAussieht) {
+    const auto tag = MachDatum(2027, 1, 5);
+    const std::string datei = vdir + "/zahnarzt.ics";
+    auto ereignis = [](const char* beginn) {
+        return std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//DE\r\nBEGIN:VEVENT\r\nUID:z@t\r\n"
+                           "DTSTAMP:20261201T080000Z\r\nDTSTART;TZID=Europe/Berlin:20270105T") +
+               beginn +
+               "\r\nDTEND;TZID=Europe/Berlin:20270105T110000\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    std::ofstream(datei, std::ios::binary) << ereignis("090000");
+    ASSERT_EQ(Sync().code, 0);
+    // Written a moment ago: not yet remembered by its looks.
+    EXPECT_EQ(Zustand_Inhalt().find(" k="), std::string::npos) << Zustand_Inhalt();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    auto r = Sync();
+    ASSERT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_NE(Zustand_Inhalt().find(" k="), std::string::npos) << Zustand_Inhalt();
+    r = Sync();
+    EXPECT_NE(r.aus.find("0 in die Tagesdateien übernommen, 0 dort entfernt; 0 in den Kalenderordner geschrieben"),
+              std::string::npos)
+        << r.aus;
+
+    // Another start, the same length, the old modification time.
+    struct stat vorher {};
+    ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+    {
+        std::fstream f(datei, std::ios::in | std::ios::out | std::ios::binary);
+        f << ereignis("100000");
+    }
+    const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, datei.c_str(), zeiten, 0), 0);
+    r = Sync();
+    EXPECT_EQ(r.code, 0) << r.aus << r.fehler;
+    EXPECT_EQ(Tag_Lesen(tag), (std::vector<std::string>{"10:00-11:00 Zahnarzt"}));
 }
 
 // A birthday that another calendar put on the server is said once, and enters no day file.

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace kalender;
 using dateistrg::MachDatum;
@@ -375,4 +379,70 @@ TEST_F(Kalender, BearbeitungBekommtDieKleineZone) {
     EXPECT_EQ(neu->find("+005328"), std::string::npos);
     EXPECT_NE(neu->find("LOCATION:Hof"), std::string::npos);
     EXPECT_EQ(Zeilen(Kalender_Lesen(*neu, Jahr2026)), "11.03.2026 10:00-11:00 Rad\n");
+}
+
+namespace {
+
+// All that a reading gives, as one text to compare.
+std::string Alles(const Gelesen& g, const Zeitraum& bereich) {
+    std::string s = Zeilen(g, bereich);
+    s += "ok " + std::to_string(g.ok) + ", wiederholt " + std::to_string(g.wiederholt) +
+         ", abgebrochen: " + g.abgebrochen + "\n";
+    for (const auto& v : g.termine)
+        s += "Titel: " + v.Titel + "\n";
+    for (const auto& e : g.geburtstage)
+        s += "Geburtstag " + std::to_string(e.tag) + "." + std::to_string(e.monat) + ". " + e.geburtstag.Name.Text() +
+             " " + std::to_string(e.geburtstag.Jahr) + "\n";
+    return s;
+}
+
+std::optional<Gelesen> Aus_Datei(const std::string& text, const Zeitraum& bereich) {
+    std::FILE* f = std::tmpfile();
+    if (!f) return std::nullopt;
+    std::fwrite(text.data(), 1, text.size(), f);
+    auto g = Kalender_Lesen_Datei(f, bereich);
+    std::fclose(f);
+    return g;
+}
+
+} // namespace
+
+// The import reads a file twice, one event at a time; it must give what reading its whole text
+// gives: every example file, and each of them broken off after every line (and within one).
+TEST_F(Kalender, DateiEreignisFuerEreignisWieGanzerText) {
+    const Zeitraum weit{MachDatum(2000, 1, 1), MachDatum(2040, 12, 31)};
+    std::vector<std::pair<std::string, std::string>> texte;
+    for (const auto& e : std::filesystem::directory_iterator(KALENDER_FIXTURES)) {
+        std::ifstream ein(e.path(), std::ios::binary);
+        std::ostringstream s;
+        s << ein.rdbuf();
+        texte.push_back({e.path().filename().string(), s.str()});
+    }
+    ASSERT_GE(texte.size(), 20u);
+    // Two calendars one after the other, a zone of the file's own after the events, a NUL.
+    texte.push_back({"zwei Kalender",
+                     Ereignisse("BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260105T090000Z\r\nDTEND:20260105T100000Z\r\n"
+                                "SUMMARY:Eins\r\nEND:VEVENT\r\n") +
+                         Ereignisse("BEGIN:VEVENT\r\nUID:b\r\nDTSTART;TZID=Eigene:20260106T090000\r\n"
+                                    "DTEND;TZID=Eigene:20260106T100000\r\nSUMMARY:Zwei\r\nEND:VEVENT\r\n"
+                                    "BEGIN:VTIMEZONE\r\nTZID:Eigene\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                                    "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n")});
+    texte.push_back({"NUL", Ereignisse("BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260105T090000Z\r\nDTEND:20260105T100000Z\r\n"
+                                       "SUMMARY:Eins\r\nEND:VEVENT\r\n") +
+                                std::string(1, '\0') + "BEGIN:VEVENT\r\n"});
+    for (const auto& [name, text] : texte) {
+        std::vector<std::size_t> schnitte = {text.size()};
+        for (std::size_t pos = text.find('\n'); pos != std::string::npos; pos = text.find('\n', pos + 1))
+            schnitte.push_back(pos + 1);
+        // Within a line: in the middle of the last summary.
+        if (const auto summary = text.rfind("SUMMARY"); summary != std::string::npos) schnitte.push_back(summary + 4);
+        for (const Zeitraum& bereich : {Jahr2026, weit})
+            for (const std::size_t schnitt : schnitte) {
+                const std::string teil = text.substr(0, schnitt);
+                const auto datei = Aus_Datei(teil, bereich);
+                ASSERT_TRUE(datei) << name;
+                EXPECT_EQ(Alles(*datei, bereich), Alles(Kalender_Lesen(teil, bereich, true), bereich))
+                    << name << " bis " << schnitt;
+            }
+    }
 }

@@ -41,18 +41,26 @@ constexpr std::chrono::milliseconds Sperrfrist{2000};
 // The folder's lock for the rest of a scope, where it could be had.
 class Ordnersperre {
 public:
-    Ordnersperre(plattform::Dateisystem& ds, const std::string& name) : ds_(ds), h_(ds.sperren(name, Sperrfrist)) {}
+    Ordnersperre(plattform::Dateisystem& ds, const std::string& name) : ds_(ds) {
+        if (const auto h = ds.sperren(name, Sperrfrist)) {
+            h_ = *h;
+            gesperrt_ = true;
+        }
+    }
     ~Ordnersperre() { Freigeben(); }
     Ordnersperre(const Ordnersperre&) = delete;
     Ordnersperre& operator=(const Ordnersperre&) = delete;
     void Freigeben() {
-        if (h_) ds_.entsperren(*h_);
-        h_.reset();
+        if (gesperrt_) ds_.entsperren(h_);
+        gesperrt_ = false;
     }
 
 private:
     plattform::Dateisystem& ds_;
-    std::optional<plattform::DateiHandle> h_;
+    // A plain handle and a flag: GCC for Windows takes an optional's value here for one
+    // that may be unset.
+    plattform::DateiHandle h_{};
+    bool gesperrt_ = false;
 };
 
 // The folder part of a name, with its separator; empty for a bare name.

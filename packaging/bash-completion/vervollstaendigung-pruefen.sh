@@ -29,7 +29,9 @@ pruefe() { # erwartet, dann die Wörter der Zeile (das letzte ist das, was gerad
 }
 
 pruefe "liste" wochora-kalender li
-pruefe "suchen sync" wochora-kalender s
+pruefe "sichern suchen sync" wochora-kalender s
+pruefe "--ueberschreiben" wochora-kalender wiederherstellen-ordner --u
+pruefe "--woche" wochora-kalender drucken --w
 pruefe "export" wochora-kalender --ordner Kalender e
 pruefe "--von" wochora-kalender liste --v
 pruefe "--json" wochora-kalender liste --j

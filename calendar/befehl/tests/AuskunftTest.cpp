@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -283,10 +285,17 @@ TEST_F(Auskunft, ImportProbeSagtVorherWasDerImportTut) {
             z.push_back(l);
         return z;
     };
+    const auto namen = [&] {
+        std::set<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(temp.pfad()))
+            n.insert(e.path().filename().string());
+        return n;
+    };
+    const auto davor = namen();
     const auto probe = Aufrufen({"import", "--probe", datei});
     EXPECT_EQ(probe.code, 1);
     EXPECT_EQ(testhilfe::DateiBytes(Datei("10. 03. 26.dat")), vorher);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.pfad()), {}), 1);
+    EXPECT_EQ(namen(), davor);
     const auto import = Aufrufen({"import", datei});
     EXPECT_EQ(import.code, 1);
     auto p = zeilen(probe.aus), i = zeilen(import.aus);

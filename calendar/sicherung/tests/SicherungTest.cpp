@@ -54,10 +54,12 @@ void Schreiben(const std::string& datei, const std::string& text) {
 }
 
 // Every file of a folder with its bytes.
+// The folder's files, without the lock file that every save leaves behind.
 std::map<std::string, std::string> Inhalt(const std::string& ordner) {
     std::map<std::string, std::string> m;
     for (const auto& e : fs::directory_iterator(ordner))
-        m[e.path().filename().string()] = fs::is_symlink(e.symlink_status()) ? "->" : Text(e.path().string());
+        if (e.path().filename() != plattform::Sperrdatei_Name(""))
+            m[e.path().filename().string()] = fs::is_symlink(e.symlink_status()) ? "->" : Text(e.path().string());
     return m;
 }
 

@@ -11,7 +11,10 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFile>
+#ifndef _WIN32
 #include <QProcess>
+#endif
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -44,7 +47,10 @@ TTerminTag Tag(std::initializer_list<std::tuple<const char*, int, int>> termine)
     return tag;
 }
 
-// The text of a PDF file as pdftotext reads it, page by page in reading order.
+#ifndef _WIN32
+// The text of a PDF file as pdftotext reads it, page by page in reading order. Linux only:
+// the Windows tests run under wine without it, and a static QProcess there would bring the
+// shell's start function into a test program.
 std::string Pdf_Text(const std::string& datei) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(datei), QStringLiteral("-")});
@@ -55,6 +61,7 @@ std::string Pdf_Text(const std::string& datei) {
     }
     return p.readAllStandardOutput().toStdString();
 }
+#endif
 
 // Paints the week into a PDF file of the test instead of asking the user where to.
 class PdfDrucker final : public planer::Drucker {
@@ -477,6 +484,12 @@ TEST_F(WochoraFenster, StrgPDrucktDieGezeigteWoche) {
     EXPECT_EQ(drucker->fenster, &p->fenster);
     EXPECT_TRUE(dialoge.protokoll.empty());
 
+#ifdef _WIN32
+    // A PDF file was written; its text is read back by the Linux build of this test.
+    QFile pdf(QString::fromStdString(drucker->datei));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+#else
     const std::string text = Pdf_Text(drucker->datei);
     auto& ui = p->fenster.Ui();
     std::size_t stelle = 0;
@@ -499,6 +512,7 @@ TEST_F(WochoraFenster, StrgPDrucktDieGezeigteWoche) {
     for (const char* wort : {"Geburtstagsfeier", "Tante", "Erna", "Kaffee", "Kuchen"}) danach(QString::fromLatin1(wort));
     EXPECT_EQ(text.find("nicht diese Woche"), std::string::npos);
     EXPECT_EQ(text.find("Montag, 17."), std::string::npos);
+#endif
 
     // A file that cannot be written is said, and the window carries on.
     drucker->datei = ordner.pfad() + "/fehlt/woche.pdf";

@@ -236,11 +236,12 @@ protected:
         ASSERT_EQ(plattform::Arbeitsordner_Betreten(w, false).fehler, "");
         EXPECT_EQ(Aktuell(), erwartet.native());
     }
-    // What lies in the base folder, by name, in UTF-16.
+    // What lies in the base folder, by name, in UTF-16; the lock file that saves leave is
+    // the folder's, not the user's.
     std::vector<std::wstring> Inhalt(const std::filesystem::path& ordner) const {
         std::vector<std::wstring> namen;
         for (const auto& e : std::filesystem::directory_iterator(ordner))
-            namen.push_back(e.path().filename().native());
+            if (e.path().filename() != L".wochora-sperre") namen.push_back(e.path().filename().native());
         std::sort(namen.begin(), namen.end());
         return namen;
     }

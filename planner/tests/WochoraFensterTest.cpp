@@ -548,8 +548,9 @@ TEST_F(WochoraFenster, MenueBei19Und20TerminenUndSpaltenbreiten) {
     p->fenster.PopupMenuPopup(0);
     EXPECT_FALSE(p->fenster.NeuTermin_MenuItem->isEnabled());
     // Nor does its key: Insert on the full list opens nothing.
-    p->fenster.Liste(0)->setFocus();
-    EXPECT_FALSE(Oeffnet_Modal([&] { QTest::keyClick(p->fenster.Liste(0), Qt::Key_Insert); }));
+    Zurueck(*p);
+    ASSERT_TRUE(Tab_Bis(p->fenster.Liste(0)));
+    EXPECT_FALSE(Oeffnet_Modal([&] { QTest::keyClick(Fokus(), Qt::Key_Insert); }));
 
     // Sunday narrows at four rows.
     Im_Naechsten_Modal([&](QWidget*) {

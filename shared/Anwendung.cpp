@@ -79,7 +79,9 @@ public:
     explicit Zellentipp(QAbstractItemView* liste) : QObject(liste), liste_(liste) {}
 
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o != liste_->viewport() || e->type() != QEvent::ToolTip) return false;
+        // The type first: while the list is being taken down, its viewport still sends events
+        // here, and the list must not be asked anything then.
+        if (e->type() != QEvent::ToolTip || o != liste_->viewport()) return false;
         const auto* h = static_cast<QHelpEvent*>(e);
         const QModelIndex zelle = liste_->indexAt(h->pos());
         const QString text = zelle.data(Qt::DisplayRole).toString();

@@ -41,12 +41,8 @@ void TIcsImport_Fenster::Probe() {
         Abschliessen(Q(fehler), {});
         return;
     }
-    Sammler melder;
-    dateistrg::Umgebung u{a_.dateien, a_.uhr, melder};
-    dateistrg::TerminSpeicher termine(u);
-    dateistrg::GeburtstagSpeicher geburtstage(u);
-    kalender::Ordner o{termine, geburtstage, a_.ordner};
-    const kalender::Einfuhr e = kalender::Kalender_Einfuehren(o, *gelesen_, bereich_, true);
+    std::vector<std::string> meldungen;
+    const kalender::Einfuhr e = Einfuehren(true, meldungen);
 
     const std::size_t t = gelesen_->termine.size(), g = gelesen_->geburtstage.size();
     std::string inhalt = "Die Datei enthält im Zeitraum " + kalender::Datum_Text(bereich_.von) + " bis " +
@@ -59,7 +55,7 @@ void TIcsImport_Fenster::Probe() {
     ui_->Zusammenfassung_Label->setText(Q(inhalt + "\n" + e.zeilen.back()));
 
     std::vector<std::string> zeilen(e.zeilen.begin(), e.zeilen.end() - 1);
-    zeilen.insert(zeilen.end(), melder.texte.begin(), melder.texte.end());
+    zeilen.insert(zeilen.end(), meldungen.begin(), meldungen.end());
     QStringList liste;
     for (const auto& z : zeilen)
         liste << Q(z);
@@ -73,6 +69,17 @@ void TIcsImport_Fenster::Probe() {
     (etwas ? ui_->Importieren_Button : ui_->Abbrechen_Button)->setDefault(true);
 }
 
+kalender::Einfuhr TIcsImport_Fenster::Einfuehren(bool probe, std::vector<std::string>& meldungen) {
+    Sammler melder;
+    dateistrg::Umgebung u{a_.dateien, a_.uhr, melder};
+    dateistrg::TerminSpeicher termine(u);
+    dateistrg::GeburtstagSpeicher geburtstage(u);
+    kalender::Ordner o{termine, geburtstage, a_.ordner};
+    kalender::Einfuhr e = kalender::Kalender_Einfuehren(o, *gelesen_, bereich_, probe);
+    meldungen = std::move(melder.texte);
+    return e;
+}
+
 void TIcsImport_Fenster::ButtonClick() {
     if (!gelesen_ || !ui_->Importieren_Button->isEnabled()) return;
     std::string fehler;
@@ -83,15 +90,11 @@ void TIcsImport_Fenster::ButtonClick() {
         Abschliessen(Q(fehler), {});
         return;
     }
-    Sammler melder;
-    dateistrg::Umgebung u{a_.dateien, a_.uhr, melder};
-    dateistrg::TerminSpeicher termine(u);
-    dateistrg::GeburtstagSpeicher geburtstage(u);
-    kalender::Ordner o{termine, geburtstage, a_.ordner};
-    const kalender::Einfuhr e = kalender::Kalender_Einfuehren(o, *gelesen_, bereich_, false);
+    std::vector<std::string> meldungen;
+    const kalender::Einfuhr e = Einfuehren(false, meldungen);
     ergebnis_ = e.code;
     std::vector<std::string> zeilen(e.zeilen.begin(), e.zeilen.end() - 1);
-    zeilen.insert(zeilen.end(), melder.texte.begin(), melder.texte.end());
+    zeilen.insert(zeilen.end(), meldungen.begin(), meldungen.end());
     Abschliessen(Q(e.zeilen.back()), zeilen);
 }
 

@@ -50,6 +50,9 @@ private:
 
     void Probe();
     void ButtonClick();
+    // The import with the command line's rules, as a trial or for real; the store's messages
+    // come back in meldungen.
+    kalender::Einfuhr Einfuehren(bool probe, std::vector<std::string>& meldungen);
     void Abschliessen(const QString& zusammenfassung, const std::vector<std::string>& zeilen);
 
     std::unique_ptr<Ui::TIcsImport_Fenster> ui_;

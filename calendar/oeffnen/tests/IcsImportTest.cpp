@@ -30,10 +30,11 @@ protected:
         ASSERT_EQ(testhilfe::Ablegen(speicher, tag, Datei("10. 03. 26.dat")), dateistrg::Aenderung::Gespeichert);
     }
     std::string Datei(const std::string& name) { return temp.pfad() + "/" + name; }
+    // The folder's files, without the lock file that every save leaves behind.
     std::vector<std::string> Namen() {
         std::vector<std::string> n;
         for (const auto& e : fs::directory_iterator(temp.pfad()))
-            n.push_back(e.path().filename().string());
+            if (e.path().filename() != plattform::Sperrdatei_Name("")) n.push_back(e.path().filename().string());
         std::sort(n.begin(), n.end());
         return n;
     }
